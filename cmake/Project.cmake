@@ -1,0 +1,52 @@
+# Shared build settings: sanitizers, warnings, Debian's Android libraries, test helpers.
+
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+if(SANITIZE)
+  add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${SANITIZE})
+  if(SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+# Our own code builds with all warnings as errors; imported headers come in as -isystem.
+set(PROJECT_WARNINGS -Wall -Wextra -Werror)
+function(project_warnings target)
+  target_compile_options(${target} PRIVATE ${PROJECT_WARNINGS})
+endfunction()
+
+# Debian's android-libutils, -liblog and -libcutils: real libraries, not stand-ins.
+set(ANDROID_LIBDIR /usr/lib/x86_64-linux-gnu/android)
+set(ANDROID_INCDIR /usr/include/android)
+foreach(lib utils log cutils)
+  find_library(ANDROID_${lib}_LIBRARY NAMES ${lib} PATHS ${ANDROID_LIBDIR} NO_DEFAULT_PATH REQUIRED)
+  add_library(android::${lib} SHARED IMPORTED GLOBAL)
+  set_target_properties(android::${lib} PROPERTIES
+    IMPORTED_LOCATION ${ANDROID_${lib}_LIBRARY}
+    IMPORTED_NO_SONAME FALSE
+    INTERFACE_INCLUDE_DIRECTORIES ${ANDROID_INCDIR})
+endforeach()
+# libutils needs our utils/Mutex.h ahead of Debian's; common/ provides it.
+set_property(TARGET android::utils APPEND PROPERTY INTERFACE_LINK_LIBRARIES android::log android::cutils)
+list(APPEND CMAKE_BUILD_RPATH ${ANDROID_LIBDIR})
+set(CMAKE_INSTALL_RPATH ${ANDROID_LIBDIR})
+
+# project_test(NAME SOURCES... LIBS libs... [LABELS labels...])
+# One GoogleTest executable per folder; cases are discovered so ctest -j spreads them.
+function(project_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  project_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+               ENVIRONMENT "PROJECT_BIN=${CMAKE_BINARY_DIR}/bin;PROJECT_SOURCE=${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,47 @@
+// A fresh board root folder per test, set as BOARD_ROOT for the test's lifetime and removed after.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace testing_support {
+
+class ScopedBoardRoot {
+public:
+    ScopedBoardRoot() {
+        char tmpl[] = "/tmp/boardroot.XXXXXX";
+        const char* dir = mkdtemp(tmpl);
+        mPath = dir != nullptr ? dir : "";
+        const char* old = std::getenv("BOARD_ROOT");
+        mHadOld = old != nullptr;
+        if (mHadOld) mOld = old;
+        setenv("BOARD_ROOT", mPath.c_str(), 1);
+    }
+    ~ScopedBoardRoot() {
+        if (mHadOld) setenv("BOARD_ROOT", mOld.c_str(), 1);
+        else unsetenv("BOARD_ROOT");
+        std::error_code ec;
+        if (!mPath.empty()) std::filesystem::remove_all(mPath, ec);
+    }
+    ScopedBoardRoot(const ScopedBoardRoot&) = delete;
+    ScopedBoardRoot& operator=(const ScopedBoardRoot&) = delete;
+
+    const std::string& path() const { return mPath; }
+    // The host path of a board path inside this root.
+    std::string operator/(const std::string& boardPath) const { return mPath + boardPath; }
+
+private:
+    std::string mPath;
+    std::string mOld;
+    bool mHadOld = false;
+};
+
+// Folder of the built programs (build/bin), as CTest passes it to every test.
+inline std::string binDir() {
+    const char* d = std::getenv("PROJECT_BIN");
+    return d != nullptr ? d : "";
+}
+
+}  // namespace testing_support

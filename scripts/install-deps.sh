@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the simulated board need.
+# Quiet and quick when everything is already there; apt-get update only when something is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake g++ make pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  android-libutils-dev android-liblog-dev android-libcutils-dev
+  # libkeyvault
+  libssl-dev openssl
+  # linewarden's display and board utilities
+  libpng-dev zlib1g-dev libiniparser-dev
+  # libprovstore's JVM test
+  default-jdk-headless
+  # usbimporter
+  busybox-static e2fsprogs util-linux mount
+  # streamtap, the audio decoder DSP and the media stand-ins
+  ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libswscale-dev
+  # test peers and the simulated board
+  python3 python3-serial iproute2 procps psmisc socat
+  # streamtap's reference server for the benchmark
+  gir1.2-gst-rtsp-server-1.0 python3-gst-1.0 gstreamer1.0-tools
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
