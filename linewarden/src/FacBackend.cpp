@@ -1,0 +1,33 @@
+#include "linewarden/FacBackend.h"
+
+#include <atomic>
+
+#include "linewarden/FacLog.h"
+#include "linewarden/ZelkKernelAT.h"
+
+namespace {
+std::atomic<FacBackend*> g_backend{nullptr};
+}
+
+FacBackend* facBackend() {
+    FacBackend* b = g_backend.load();
+    if (b == nullptr) {
+        static FacBackend* const kDefault = CreateFacBackend();
+        FacBackend* expected = nullptr;
+        g_backend.compare_exchange_strong(expected, kDefault);
+        b = g_backend.load();
+    }
+    return b;
+}
+
+void setFacBackend(FacBackend* backend) { g_backend = backend; }
+
+void MissingFacBackend::InitFacApi() {
+    ZLOGE("<ZELK> no middleware backend: factory API not connected\n");
+}
+
+bool MissingFacBackend::sendKeyEvent(int code) {
+    ZLOGE("<ZELK KERNEL AT> keycode=%d\n", code);
+    if (code == 8) ResetHandler(ACT_Reset, 1000);
+    return false;
+}
