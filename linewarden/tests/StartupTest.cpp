@@ -1,0 +1,92 @@
+// Start-up decisions, the middleware start wait and the key loop.
+#include "DaemonFixture.h"
+
+#include <cutils/properties.h>
+
+#include "linewarden/ZelkKernelAT.h"
+
+class StartupTest : public DaemonTest {
+protected:
+    void TearDown() override {
+        UISetReady(false);
+        DaemonTest::TearDown();
+    }
+    std::string prop(const char* name) {
+        char v[PROPERTY_VALUE_MAX] = {};
+        property_get(name, v, "");
+        return v;
+    }
+};
+
+TEST_F(StartupTest, FactoryModeOnlyWhenAtKReadsAsOne) {
+    EXPECT_FALSE(isATBoot());  // unset
+    // ro.* names are write-once, so each value gets a fresh board root.
+    struct Case {
+        const char* value;
+        bool factory;
+    };
+    const Case cases[] = {{"0", false}, {"1", true}, {"2", false}, {"01", true}, {"yes", false}};
+    for (const auto& c : cases) {
+        testing_support::ScopedBoardRoot own;
+        ASSERT_EQ(property_set("ro.boot.AT_K", c.value), 0);
+        EXPECT_EQ(isATBoot(), c.factory) << c.value;
+    }
+}
+
+TEST_F(StartupTest, StartWaitEndsAtOnceWhenMiddlewareRuns) {
+    ASSERT_EQ(property_set("zelk.halvo.atStarted", "1"), 0);
+    InitAction(nullptr);
+    EXPECT_EQ(backend.calls(), (std::vector<std::string>{"InitFacApi", "SetInitInputSource2ATV"}));
+}
+
+TEST_F(StartupTest, StartWaitEndsWhenTheFlagComesUp) {
+    std::thread init([] { InitAction(nullptr); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(backend.called("InitFacApi"));
+    property_set("zelk.halvo.atStarted", "1");
+    init.join();
+    EXPECT_TRUE(backend.called("InitFacApi"));
+}
+
+TEST_F(StartupTest, KeypadDigitsGoToTheProperty) {
+    struct Case {
+        int key;
+        const char* digit;
+    };
+    const Case cases[] = {{30, "6"}, {35, "0"}, {37, "2"}, {38, "1"}, {48, "5"}, {49, "3"}, {50, "4"}};
+    for (const auto& c : cases) {
+        UIHandleKey("Halvo Smart TV Keypad", c.key);
+        EXPECT_EQ(prop("persist.sys.persskey"), c.digit) << c.key;
+    }
+    UIHandleKey("Halvo Smart TV Keypad", 31);
+    UIHandleKey("Some Keyboard", 37 - 7);
+    UIHandleKey("Halvo Smart TV IR Receiver", 37);
+    EXPECT_EQ(prop("persist.sys.persskey"), "4");
+}
+
+TEST_F(StartupTest, RemoteKeysAndTheResetWorker) {
+    // Before the key loop runs, nothing starts a reset.
+    EXPECT_FALSE(UIHandleKey("Halvo Smart TV IR Receiver", 398));
+    ResetHandler(ACT_Reset, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(backend.calls().empty());
+
+    UISetReady(true);
+    EXPECT_FALSE(UIHandleKey("Halvo Smart TV IR Receiver", 400));
+    EXPECT_FALSE(UIHandleKey("Halvo Smart TV IR Receiver", 399));
+    EXPECT_FALSE(UIHandleKey("Halvo Smart TV Keypad", 398));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(backend.calls().empty());
+
+    EXPECT_TRUE(UIHandleKey("Halvo Smart TV IR Receiver", 798));
+    ASSERT_TRUE(backend.awaitCall("ShowUI 3", 3000));
+    EXPECT_EQ(backend.calls(), (std::vector<std::string>{"ShowUI 2", "ATResetFunction", "HideUI 2", "ShowUI 3"}));
+}
+
+TEST_F(StartupTest, FactoryIrKeyEightResetsOnlyOnceTheKeyLoopRuns) {
+    setFacBackend(nullptr);  // the daemon's own answer for the factory key
+    EXPECT_EQ(send(pc::frame(0x37, {8})), std::vector<pc::Bytes>{pc::ack(0, 0x37)});
+    setFacBackend(&backend);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(backend.calls().empty());
+}
