@@ -173,8 +173,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SaveHDCP1X(unsigned char* key, un
         for (int i = 0; i < kHdcp1xDataSpace - 2; ++i) s += key[i];
         unsigned int expected = (0x10000u - (s % 65535u)) % 65535u;
         unsigned int stored = key[len - 2] + 256u * key[len - 1];
-        ZLOGE("<AT-HDCP1X> key[HDCP1X_Data_Space]=0x%02x,key[HDCP1X_Data_Space+1]=0x%02x\n", key[kHdcp1xDataSpace],
-              key[kHdcp1xDataSpace + 1]);
+        // Bytes 512 and 513 may be key material in a longer file: only the sums are logged.
         ZLOGE("<AT-HDCP1X> checksum=0x%04x,checksumCRC=0x%04x\n", expected, stored);
         if (expected != stored) return EN_CRC_ERROR;
         ZLOGE("\r\n========HDCP::Check Sum is OK========\r\n");
