@@ -1,0 +1,15 @@
+// The two sums of the factory data: the byte sum stored beside each key and the CRC that
+// guards uploads. Pure functions; callers log as they need.
+#pragma once
+
+#include <cstdint>
+
+namespace factorydata {
+
+// Two's complement of the 16-bit sum of the first `len` bytes: stored value + byte sum == 0 mod 2^16.
+uint16_t ZELK_AT_CheckSum(const unsigned char* buf, unsigned int len);
+
+// CRC-16/XMODEM (polynomial 0x1021, initial 0, no reflection, no final XOR); 0 for len <= 0.
+uint16_t ZELK_AT_CalCRC(const unsigned char* buf, int len);
+
+}  // namespace factorydata
