@@ -1,5 +1,6 @@
 // Storage rules of libprovstore against a partition image file in a fresh board root.
 #include <gtest/gtest.h>
+#include <jni.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -477,4 +478,29 @@ TEST_F(Partition, DeleteMarkersAskInitToSave) {
     }
     EXPECT_EQ(HDCPisDelete(5), 5);
     EXPECT_EQ(facsave(), 1);
+}
+
+extern "C" JNINativeMethod methods[];
+
+// The Java class relies on these names and signatures; the service's table lists them in this order.
+TEST(NativeTable, NamesAndSignaturesInOrder) {
+    const std::pair<const char*, const char*> want[] = {
+        {"cipluskey_burn_byvalue", "([IIJ)Z"}, {"ciplus_id_get", "()J"},
+        {"cipluskey_clean", "()Z"},           {"ciplus_is_null", "()Z"},
+        {"hdcpkey_burn_byvalue", "(I[IIJ)Z"}, {"hdcpkey_burn_bypath", "(ILjava/lang/String;)Z"},
+        {"hdcp_ksv_get", "(I)[I"},            {"hdcp_id_get", "(I)J"},
+        {"hdcpkey_clean", "(I)Z"},            {"hdcp_is_null", "(I)Z"},
+        {"mac_burn", "([I)Z"},                {"mac_get", "()[I"},
+        {"mac_clean", "()Z"},                 {"barcode_set", "(Ljava/lang/String;)Z"},
+        {"barcode_get", "()Ljava/lang/String;"}, {"barcode_clean", "()Z"},
+        {"alldata_clean", "()Z"},             {"eeprom_wb", "(II)Z"},
+        {"eeprom_bw", "(III)Z"},              {"kaz_fac_data_write", "(I[I)I"},
+        {"kaz_fac_data_read", "(I)[I"},       {"wex_fac_data_write", "(I[I)I"},
+        {"wex_fac_data_read", "(I)[I"},
+    };
+    for (size_t i = 0; i < 23; ++i) {
+        EXPECT_STREQ(methods[i].name, want[i].first) << i;
+        EXPECT_STREQ(methods[i].signature, want[i].second) << i;
+        EXPECT_NE(methods[i].fnPtr, nullptr) << i;
+    }
 }
