@@ -1,0 +1,247 @@
+#include "usbimporter/UsbImport.h"
+
+#include <android/log.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "common/BoardPath.h"
+
+#define LOG_TAG "ZelkKernelUSBMountUM"
+#define LOGE(...) __android_log_print(ANDROID_LOG_ERROR, LOG_TAG, __VA_ARGS__)
+
+char devbuff[kDevSlots][kDevNameSize];
+
+int startwith(char* path, char* tar) {
+    if (path == nullptr || tar == nullptr) return 0;
+    size_t n = strlen(tar);
+    return strlen(path) > n && strncmp(path, tar, n) == 0 ? 1 : 0;
+}
+
+int DevCountByMount(const char* path) {
+    DIR* dir = opendir(board::path(path).c_str());
+    if (dir == nullptr) return 0;
+    std::vector<std::string> listing;
+    while (struct dirent* e = readdir(dir)) listing.emplace_back(e->d_name);
+    closedir(dir);
+    return usbimporter::selectDevices(listing);
+}
+
+int FileExist(const char* path) {
+    FILE* f = fopen(board::path(path).c_str(), "rb");
+    if (f == nullptr) {
+        LOGE("<File> [%s][Line:%d] NOT Exist %s\n", "FileExist", 131, path);
+        return 0;
+    }
+    LOGE("<File> [%s][Line:%d] Exist %s\n", "FileExist", 133, path);
+    fclose(f);
+    return 1;
+}
+
+namespace usbimporter {
+
+namespace {
+
+// The board formats every command into a buffer of this size.
+constexpr size_t kCommandSize = 80;
+
+// The board root as one shell word: it is the only text here not written by this program.
+std::string quotedRoot() {
+    std::string root = board::root();
+    bool plain = true;
+    for (char c : root) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                  c == '/' || c == '.' || c == '_' || c == '-';
+        if (!ok) plain = false;
+    }
+    if (plain) return root;
+    std::string out = "'";
+    for (char c : root) {
+        if (c == '\'') out += "'\\''";
+        else out += c;
+    }
+    return out + "'";
+}
+
+// Fills each "%s" of `fmt` with the next argument. The board's text must fit its buffer;
+// the text that runs here has every board path (an argument starting with '/') under the root.
+bool formatCommand(std::string* run, const char* fmt, std::initializer_list<const char*> args) {
+    std::string boardText;
+    std::string hostText;
+    const std::string root = quotedRoot();
+    auto arg = args.begin();
+    for (const char* p = fmt; *p != '\0'; ++p) {
+        if (p[0] == '%' && p[1] == 's' && arg != args.end()) {
+            boardText += *arg;
+            if ((*arg)[0] == '/') hostText += root;
+            hostText += *arg;
+            ++arg;
+            ++p;
+        } else {
+            boardText += *p;
+            hostText += *p;
+        }
+    }
+    if (boardText.size() >= kCommandSize) return false;
+    *run = hostText;
+    return true;
+}
+
+int runLogged(CommandRunner& runner, const std::string& command) {
+    LOGE("%s", command.c_str());
+    return runner.run(command);
+}
+
+bool isPlainFolder(const struct stat& st) { return S_ISDIR(st.st_mode); }
+
+// Removes the empty folders directly under the mount area that are not mount points. rmdir()
+// itself refuses a non-empty folder and a folder something is mounted on.
+void clearMountArea() {
+    std::string area = board::path(kMountArea);
+    int fd = open(area.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat areaSt;
+    DIR* dir = fstat(fd, &areaSt) == 0 ? fdopendir(fd) : nullptr;
+    if (dir == nullptr) {
+        close(fd);
+        return;
+    }
+    std::vector<std::string> empties;
+    while (struct dirent* e = readdir(dir)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
+        struct stat st;
+        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (isPlainFolder(st) && st.st_dev == areaSt.st_dev) empties.emplace_back(e->d_name);
+    }
+    for (const std::string& name : empties) unlinkat(fd, name.c_str(), AT_REMOVEDIR);
+    closedir(dir);
+}
+
+// The mount point goes only when it is an empty folder on the mount area's own file system.
+void removeMountPoint(const std::string& boardPoint) {
+    LOGE("%s", ("rmdir " + boardPoint).c_str());
+    std::string point = board::path(boardPoint);
+    std::string area = board::path(kMountArea);
+    struct stat st;
+    struct stat areaSt;
+    if (lstat(point.c_str(), &st) != 0 || stat(area.c_str(), &areaSt) != 0) return;
+    if (!isPlainFolder(st)) {
+        LOGE("<nopa> %s is not a folder, kept\n", boardPoint.c_str());
+        return;
+    }
+    if (st.st_dev != areaSt.st_dev) {
+        LOGE("<nopa> %s is still mounted, kept\n", boardPoint.c_str());
+        return;
+    }
+    if (rmdir(point.c_str()) != 0) LOGE("<nopa> %s kept: %s\n", boardPoint.c_str(), strerror(errno));
+}
+
+// The folder to import must be a folder of the disk itself: a link could lead anywhere on the board.
+bool importFolderUsable(const std::string& boardFolder) {
+    struct stat st;
+    if (lstat(board::path(boardFolder).c_str(), &st) != 0) return false;
+    if (S_ISLNK(st.st_mode)) {
+        LOGE("<nopa> %s is a link, not imported\n", boardFolder.c_str());
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        LOGE("<nopa> %s is not a folder, not imported\n", boardFolder.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int ShellRunner::run(const std::string& command) { return system(command.c_str()); }
+
+bool isDeviceName(const std::string& name) {
+    if (name.size() <= 2 || name.size() >= static_cast<size_t>(kDevNameSize)) return false;
+    if (name.compare(0, 2, "sd") != 0) return false;
+    for (char c : name) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+int selectDevices(const std::vector<std::string>& listing) {
+    memset(devbuff, 0, sizeof(devbuff));
+    int matches = 0;
+    int stored = 0;
+    for (const std::string& name : listing) {
+        if (!isDeviceName(name)) continue;
+        // Each disk shows as two nodes (disk and partition): every second match is kept.
+        if (matches % 2 == 0 && stored < kDevSlots) {
+            memcpy(devbuff[stored], name.c_str(), name.size() + 1);
+            ++stored;
+        }
+        ++matches;
+    }
+    int count = matches / 2;
+    return count < stored ? count : stored;
+}
+
+int importFromUsb(CommandRunner& runner) {
+    LOGE("<nopa> Usage:import CHDB By usbdisk main-Start\n");
+
+    clearMountArea();
+    std::string areaMkdir;
+    if (formatCommand(&areaMkdir, "busybox mkdir -p %s", {kMountArea})) runner.run(areaMkdir);
+
+    int count = DevCountByMount(kDevFolder);
+    LOGE("DevCountByMount count=%d\n", count);
+
+    bool imported = false;
+    int handled = 0;
+    for (int slot = 0; slot < kDevSlots && handled < count; ++slot) {
+        ++handled;
+        const char* name = devbuff[slot];
+        LOGE("<nopa> path[%d] = %s\n", slot, name);
+        // Only names of the device form reach a command.
+        if (!isDeviceName(name)) continue;
+
+        std::string point = std::string(kMountArea) + "/" + name;
+        std::string folder = point + "/" + kImportFolder;
+        std::string mkdirCmd, mountCmd, copyCmd, umountCmd;
+        // Every command of this disk must fit before any runs: a half-done disk would stay mounted.
+        bool fits = formatCommand(&mkdirCmd, "busybox mkdir -p %s/%s", {kMountArea, name}) &&
+                    formatCommand(&mountCmd, "busybox mount %s/%s %s/%s",
+                                  {kDevFolder, name, kMountArea, name}) &&
+                    formatCommand(&copyCmd, "cp -rvf %s/* %s", {folder.c_str(), kDatabaseFolder}) &&
+                    formatCommand(&umountCmd, "busybox umount %s/%s", {kMountArea, name});
+        if (!fits) {
+            LOGE("<nopa> device name %s too long for a command, skipped\n", name);
+            continue;
+        }
+
+        runLogged(runner, mkdirCmd);
+        runLogged(runner, mountCmd);
+        LOGE("ATVDB Path=%s", folder.c_str());
+        if (FileExist(folder.c_str()) && importFolderUsable(folder)) {
+            int status = runLogged(runner, copyCmd);
+            if (status == 0) LOGE("Import ATV OK\n");
+            else LOGE("Import ATV failed, cp status=%d\n", status);
+            imported = true;
+        }
+        runner.run("sync");
+        runLogged(runner, umountCmd);
+        removeMountPoint(point);
+        runner.run("sync");
+        if (imported) {
+            LOGE("leaveflag == 1 Leave usbimporter\n");
+            break;
+        }
+    }
+
+    LOGE("Usage:import CHDB By usbdisk main-End\n");
+    return 0;
+}
+
+}  // namespace usbimporter
