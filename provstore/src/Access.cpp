@@ -2,40 +2,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include "factorydata/Layout.h"
 
 extern char** environ;
 
 namespace provstore {
-
-namespace {
-
-bool inUsedArea(unsigned offset, size_t len) {
-    return offset <= factorydata::kUsedSize && len <= factorydata::kUsedSize - offset;
-}
-
-int openAt(unsigned offset, IoStatus* status) {
-    // Read-write, never created or truncated: a missing partition is an error.
-    int fd = open(factorydata::partitionPath().c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
-        *status = IoStatus::OpenFailed;
-        return -1;
-    }
-    if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) {
-        close(fd);
-        *status = IoStatus::SeekFailed;
-        return -1;
-    }
-    *status = IoStatus::Ok;
-    return fd;
-}
-
-}  // namespace
 
 void runSync() {
     posix_spawnattr_t attr;
@@ -58,42 +30,7 @@ void runSync() {
     posix_spawnattr_destroy(&attr);
 }
 
-IoResult readAt(unsigned offset, void* buf, size_t len) {
-    if (!inUsedArea(offset, len)) return {IoStatus::OutOfRange, 0};
-    IoResult result{IoStatus::Ok, 0};
-    int fd = openAt(offset, &result.status);
-    if (fd >= 0) {
-        auto* p = static_cast<unsigned char*>(buf);
-        while (result.count < len) {
-            ssize_t n = read(fd, p + result.count, len - result.count);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            result.count += static_cast<size_t>(n);
-        }
-        if (result.count != len) result.status = IoStatus::ShortTransfer;
-        close(fd);
-    }
-    runSync();
-    return result;
-}
-
-IoResult writeAt(unsigned offset, const void* data, size_t len) {
-    if (!inUsedArea(offset, len)) return {IoStatus::OutOfRange, 0};
-    IoResult result{IoStatus::Ok, 0};
-    int fd = openAt(offset, &result.status);
-    if (fd >= 0) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        while (result.count < len) {
-            ssize_t n = write(fd, p + result.count, len - result.count);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            result.count += static_cast<size_t>(n);
-        }
-        if (result.count != len) result.status = IoStatus::ShortTransfer;
-        if (close(fd) != 0 && result.status == IoStatus::Ok) result.status = IoStatus::ShortTransfer;
-    }
-    runSync();
-    return result;
-}
+// Installed as soon as the library is loaded, before any native can touch the partition.
+const bool kSyncInstalled = (factorydata::setSync(runSync), true);
 
 }  // namespace provstore

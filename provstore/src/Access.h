@@ -16,8 +16,8 @@ namespace provstore {
 using factorydata::IoResult;
 using factorydata::IoStatus;
 
-IoResult readAt(unsigned offset, void* buf, size_t len);
-IoResult writeAt(unsigned offset, const void* data, size_t len);
+using factorydata::readAt;
+using factorydata::writeAt;
 
 // The outside `sync`, through the shell but without system(): inside a JVM, system() would
 // change the signal handling of the whole process while it waits.

@@ -31,4 +31,9 @@ IoResult writeAt(unsigned offset, const void* data, size_t len);
 // The outside `sync`, run through the shell after every access.
 void runSync();
 
+// Replaces how the `sync` after each access is run (nullptr: back to runSync). A library loaded
+// into a JVM must not use system(), which changes the whole process's signal handling meanwhile.
+using SyncFn = void (*)();
+void setSync(SyncFn fn);
+
 }  // namespace factorydata

@@ -1,5 +1,6 @@
 #include "factorydata/Partition.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -32,7 +33,13 @@ int openAt(unsigned offset, IoStatus* status) {
     return fd;
 }
 
+std::atomic<SyncFn> gSync{runSync};
+
+void syncAfterAccess() { gSync.load()(); }
+
 }  // namespace
+
+void setSync(SyncFn fn) { gSync.store(fn != nullptr ? fn : runSync); }
 
 std::string partitionPath() { return board::path(kPartitionPath); }
 
@@ -57,7 +64,7 @@ IoResult readAt(unsigned offset, void* buf, size_t len) {
         if (result.count != len) result.status = IoStatus::ShortTransfer;
         close(fd);
     }
-    runSync();
+    syncAfterAccess();
     return result;
 }
 
@@ -76,7 +83,7 @@ IoResult writeAt(unsigned offset, const void* data, size_t len) {
         if (result.count != len) result.status = IoStatus::ShortTransfer;
         if (close(fd) != 0 && result.status == IoStatus::Ok) result.status = IoStatus::ShortTransfer;
     }
-    runSync();
+    syncAfterAccess();
     return result;
 }
 
