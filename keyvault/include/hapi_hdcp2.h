@@ -37,9 +37,6 @@ public:
         uint8_t PES_extension_flag;
         uint8_t PES_header_data_length;
         uint8_t remaining;        // unused keystream bytes of the current counter block
-        void* cipher;             // running CTR context that continues this PID's keystream
-        uint32_t cipherGeneration;  // key and riv the context was set up with
-        bool cipherSynced;          // the context stands at inputCtr / remaining
     };
 
     struct LIST {
@@ -80,18 +77,25 @@ private:
     hapi_hdcp2(const hapi_hdcp2&) = delete;
     hapi_hdcp2& operator=(const hapi_hdcp2&) = delete;
 
+    struct Batch;
+
     PID_STATE* findState(uint16_t pid);
-    bool syncCipher(PID_STATE* state);
-    bool decryptRun(PID_STATE* state, const uint8_t* in, uint8_t* out, uint32_t len);
+    bool cipherReady();
+    void counterBlocks(const PID_STATE* state, uint64_t first, uint8_t* out, uint32_t blocks);
+    void queue(PID_STATE* state, const uint8_t* in, uint8_t* out, uint32_t len);
+    void flushAll();
 
     LIST* mFirst;
     LIST* mLast;
     LIST* mCurrent;
     CryptoApi* mCrypto;
     SecureStore* mStore;
+    Batch* mBatch;            // payloads of one call, decrypted with one keystream run
+    void* mEcb;               // AES-128 keyed with the session key; makes the CTR keystream
+    uint32_t mEcbGeneration;
     uint8_t mSessionKey[16];
     uint8_t mRiv[8];
-    uint32_t mGeneration;     // bumped when the key or riv changes
+    uint32_t mGeneration;     // bumped when the key changes
     bool mInitialised;
     bool mInitArg;
 };

@@ -34,7 +34,6 @@ bool withoutPesHeader(uint8_t streamId) {
 
 void freeState(hapi_hdcp2::PID_STATE* state) {
     if (state == nullptr) return;
-    EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX*>(state->cipher));
     OPENSSL_cleanse(state, sizeof(*state));
     delete state;
 }
@@ -49,15 +48,52 @@ void dumpPacket(const uint8_t* p) {
     }
 }
 
+constexpr uint32_t kKeystreamBytes = 16384;
+constexpr uint32_t kMaxJobs = 256;
+
+void xorInto(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) {
+    typedef uint8_t Block __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Block a, b;
+        memcpy(&a, in + i, 16);
+        memcpy(&b, ks + i, 16);
+        a ^= b;
+        memcpy(out + i, &a, 16);
+    }
+    for (; i < n; ++i) out[i] = in[i] ^ ks[i];
+}
+
 }  // namespace
 
+// Making the keystream of many payloads in one AES call is much cheaper than one call per
+// 184-byte payload: each payload's counter blocks are laid out as it is queued, and the whole
+// call's keystream is made at once (AES-ECB over the counter blocks) and XORed into the packets.
+struct hapi_hdcp2::Batch {
+    struct Job {
+        const uint8_t* in;
+        uint8_t* out;
+        uint32_t len;
+        uint32_t keystreamOffset;
+    };
+    Job jobs[kMaxJobs];
+    uint32_t count = 0;
+    uint32_t used = 0;
+    const PID_STATE* lastState = nullptr;  // owner of the last block laid out
+    uint8_t keystream[kKeystreamBytes];
+};
+
 hapi_hdcp2::hapi_hdcp2()
-    : mFirst(nullptr), mLast(nullptr), mCurrent(nullptr), mCrypto(nullptr), mStore(nullptr), mSessionKey{},
-      mRiv{}, mGeneration(1), mInitialised(false), mInitArg(false) {}
+    : mFirst(nullptr), mLast(nullptr), mCurrent(nullptr), mCrypto(nullptr), mStore(nullptr),
+      mBatch(new (std::nothrow) Batch()), mEcb(nullptr), mEcbGeneration(0), mSessionKey{}, mRiv{}, mGeneration(1),
+      mInitialised(false), mInitArg(false) {}
 
 hapi_hdcp2::~hapi_hdcp2() {
     while (mFirst != nullptr) del_list(mFirst);
     delete mStore;
+    if (mBatch != nullptr) OPENSSL_cleanse(mBatch->keystream, sizeof(mBatch->keystream));
+    delete mBatch;
+    EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX*>(mEcb));
     OPENSSL_cleanse(mSessionKey, sizeof(mSessionKey));
 }
 
@@ -111,7 +147,6 @@ void hapi_hdcp2::hapi_HDCP2_SetKey(const uint8_t key[16]) {
 void hapi_hdcp2::hapi_HDCP2_SetRiv(const uint8_t riv[8]) {
     if (riv == nullptr) return;
     memcpy(mRiv, riv, sizeof(mRiv));
-    if (++mGeneration == 0) mGeneration = 1;
     ALOGD("riv: 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x 0x%02x ", riv[0], riv[1], riv[2], riv[3], riv[4],
           riv[5], riv[6], riv[7]);
 }
@@ -146,6 +181,7 @@ int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, u
         const uint8_t* in = src + done;
         uint8_t* out = dst + done;
         if (in[0] != 0x47) {
+            flushAll();
             ALOGE("Error!!, the sync byte is not found(%u), address(%p).", done, static_cast<const void*>(in));
             dumpPacket(in);
             if (!inPlace) memcpy(out, in, total - done);
@@ -164,6 +200,7 @@ int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, u
                 if (h.payload_unit_start_indicator) {
                     state = parse_pes_header(h.PID, in + offset, kTs - offset);
                     if (state == nullptr) {
+                        flushAll();
                         ALOGE("Error!!! pes parse fail");
                         if (!inPlace) memcpy(out, in, total - done);
                         return static_cast<int>(done);
@@ -179,65 +216,103 @@ int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, u
         if (encrypted > 0) {
             uint32_t start = kTs - static_cast<uint32_t>(encrypted);
             if (!inPlace) memcpy(out, in, start);
-            if (!decryptRun(state, in + start, out + start, static_cast<uint32_t>(encrypted))) {
-                ALOGE("decryption failed on PID 0x%x", h.PID);
-                if (!inPlace) memcpy(out + start, in + start, static_cast<size_t>(encrypted));
-            }
+            queue(state, in + start, out + start, static_cast<uint32_t>(encrypted));
         } else if (!inPlace) {
             memcpy(out, in, kTs);
         }
     }
+    flushAll();
     return static_cast<int>(done);
 }
 
-bool hapi_hdcp2::syncCipher(PID_STATE* state) {
-    EVP_CIPHER_CTX* ctx = static_cast<EVP_CIPHER_CTX*>(state->cipher);
-    if (ctx == nullptr) {
-        ctx = EVP_CIPHER_CTX_new();
-        if (ctx == nullptr) return false;
-        state->cipher = ctx;
-        state->cipherGeneration = 0;
-        state->cipherSynced = false;
-    }
-    if (state->cipherGeneration == mGeneration && state->cipherSynced) return true;
-
-    // Counter block: riv[0..3], riv[4..7] ^ streamCtr, inputCtr (big-endian).
-    uint8_t iv[16];
-    memcpy(iv, mRiv, 8);
-    iv[4] ^= static_cast<uint8_t>(state->streamCtr >> 24);
-    iv[5] ^= static_cast<uint8_t>(state->streamCtr >> 16);
-    iv[6] ^= static_cast<uint8_t>(state->streamCtr >> 8);
-    iv[7] ^= static_cast<uint8_t>(state->streamCtr);
-    for (int i = 0; i < 8; ++i) iv[8 + i] = static_cast<uint8_t>(state->inputCtr >> (56 - 8 * i));
-    // The key schedule is kept until the key or riv changes; a new PES only moves the counter.
-    const bool rekey = state->cipherGeneration != mGeneration;
-    bool ok = EVP_EncryptInit_ex2(ctx, rekey ? keyvault::aes128Ctr() : nullptr, rekey ? mSessionKey : nullptr, iv,
-                                  nullptr) == 1;
-    uint32_t skip = (16u - state->remaining) % 16u;
-    if (ok && skip > 0) {
-        uint8_t scratch[16] = {0};
-        int outl = 0;
-        ok = EVP_EncryptUpdate(ctx, scratch, &outl, scratch, static_cast<int>(skip)) == 1;
-        OPENSSL_cleanse(scratch, sizeof(scratch));
-    }
-    state->cipherGeneration = ok ? mGeneration : 0;
-    state->cipherSynced = ok;
-    return ok;
-}
-
-bool hapi_hdcp2::decryptRun(PID_STATE* state, const uint8_t* in, uint8_t* out, uint32_t len) {
-    if (!syncCipher(state)) return false;
-    int outl = 0;
-    if (EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(state->cipher), out, &outl, in, static_cast<int>(len)) != 1 ||
-        outl != static_cast<int>(len)) {
-        state->cipherSynced = false;
+bool hapi_hdcp2::cipherReady() {
+    if (mEcb == nullptr) mEcb = EVP_CIPHER_CTX_new();
+    EVP_CIPHER_CTX* ctx = static_cast<EVP_CIPHER_CTX*>(mEcb);
+    if (ctx == nullptr) return false;
+    if (mEcbGeneration == mGeneration) return true;
+    if (EVP_EncryptInit_ex2(ctx, keyvault::aes128Ecb(), mSessionKey, nullptr, nullptr) != 1 ||
+        EVP_CIPHER_CTX_set_padding(ctx, 0) != 1) {
+        mEcbGeneration = 0;
         return false;
     }
-    uint32_t skip = (16u - state->remaining) % 16u;
-    uint64_t consumed = static_cast<uint64_t>(skip) + len;
+    mEcbGeneration = mGeneration;
+    return true;
+}
+
+// Counter blocks from the state's position on: riv[0..3], riv[4..7] ^ streamCtr, inputCtr + n
+// (big-endian; inputCtr counts in 64 bits of its own).
+void hapi_hdcp2::counterBlocks(const PID_STATE* state, uint64_t first, uint8_t* out, uint32_t blocks) {
+    uint8_t prefix[8];
+    memcpy(prefix, mRiv, 8);
+    prefix[4] ^= static_cast<uint8_t>(state->streamCtr >> 24);
+    prefix[5] ^= static_cast<uint8_t>(state->streamCtr >> 16);
+    prefix[6] ^= static_cast<uint8_t>(state->streamCtr >> 8);
+    prefix[7] ^= static_cast<uint8_t>(state->streamCtr);
+    uint64_t ctr = first;
+    for (uint32_t b = 0; b < blocks; ++b, ++ctr, out += 16) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        const uint64_t be = __builtin_bswap64(ctr);
+#else
+        const uint64_t be = ctr;
+#endif
+        memcpy(out, prefix, 8);
+        memcpy(out + 8, &be, 8);
+    }
+}
+
+void hapi_hdcp2::queue(PID_STATE* state, const uint8_t* in, uint8_t* out, uint32_t len) {
+    // The payload continues the PES keystream: it starts `skip` bytes into block inputCtr.
+    const uint32_t skip = (16u - state->remaining) % 16u;
+    const uint32_t blocks = (skip + len + 15u) / 16u;
+    if (mBatch == nullptr) {
+        uint8_t ks[(kTs + 15) / 16 * 16 + 16];
+        counterBlocks(state, state->inputCtr, ks, blocks);
+        int outl = 0;
+        if (cipherReady() && EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(mEcb), ks, &outl, ks,
+                                               static_cast<int>(blocks * 16)) == 1) {
+            xorInto(out, in, ks + skip, len);
+        } else {
+            ALOGE("decryption failed on PID 0x%x", state->PID);
+            if (in != out) memcpy(out, in, len);
+        }
+        OPENSSL_cleanse(ks, sizeof(ks));
+    } else {
+        Batch& b = *mBatch;
+        if (b.count == kMaxJobs || b.used + blocks * 16 > kKeystreamBytes) flushAll();
+        if (b.lastState == state && state->remaining > 0) {
+            // The PID's previous payload ended inside the last block laid out: continue there.
+            const uint32_t beyond = len > state->remaining ? len - state->remaining : 0;
+            const uint32_t more = (beyond + 15u) / 16u;
+            counterBlocks(state, state->inputCtr + 1, b.keystream + b.used, more);
+            b.jobs[b.count++] = {in, out, len, b.used - state->remaining};
+            b.used += more * 16;
+        } else {
+            counterBlocks(state, state->inputCtr, b.keystream + b.used, blocks);
+            b.jobs[b.count++] = {in, out, len, b.used + skip};
+            b.used += blocks * 16;
+        }
+        b.lastState = state;
+    }
+    const uint64_t consumed = static_cast<uint64_t>(skip) + len;
     state->inputCtr += consumed / 16;
     state->remaining = static_cast<uint8_t>((16u - consumed % 16u) % 16u);
-    return true;
+}
+
+void hapi_hdcp2::flushAll() {
+    if (mBatch == nullptr || mBatch->count == 0) return;
+    Batch& b = *mBatch;
+    int outl = 0;
+    bool ok = cipherReady() && EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(mEcb), b.keystream, &outl, b.keystream,
+                                                 static_cast<int>(b.used)) == 1;
+    if (!ok) ALOGE("decryption failed");
+    for (uint32_t j = 0; j < b.count; ++j) {
+        const Batch::Job& job = b.jobs[j];
+        if (ok) xorInto(job.out, job.in, b.keystream + job.keystreamOffset, job.len);
+        else if (job.in != job.out) memcpy(job.out, job.in, job.len);
+    }
+    b.count = 0;
+    b.used = 0;
+    b.lastState = nullptr;
 }
 
 bool hapi_hdcp2::GetDecryptedHdcp2Key(unsigned char* buffer, unsigned int& len) {
@@ -357,7 +432,6 @@ hapi_hdcp2::PID_STATE* hapi_hdcp2::parse_pes_header(uint16_t pid, const uint8_t*
     }
     st->countersValid = false;
     st->remaining = 0;
-    st->cipherSynced = false;
     st->stream_id = avail > 3 ? pes[3] : 0;
     if (avail < 9 || pes[0] != 0x00 || pes[1] != 0x00 || pes[2] != 0x01 || withoutPesHeader(st->stream_id))
         return st;
