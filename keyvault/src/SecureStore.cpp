@@ -165,6 +165,11 @@ SecureStore::SFILE* SecureStore::_Open_SecureFile(const char* path, const char* 
         fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
         break;
     }
+    struct stat st;
+    if (fd >= 0 && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
+        close(fd);
+        fd = -1;
+    }
     FILE* fp = fd >= 0 ? fdopen(fd, modeWrites(code) ? "r+" : "r") : nullptr;
     if (fp == nullptr) {
         if (fd >= 0) close(fd);
@@ -185,7 +190,6 @@ SecureStore::SFILE* SecureStore::_Open_SecureFile(const char* path, const char* 
     f->u8KeySel = 1;
 
     if (code >= MODE_R) {
-        struct stat st;
         if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > UINT32_MAX - kChunkSize) {
             printf(KV_ERR_PREFIX "[ERROR] secure info size is wrong \n");
             fclose(fp);

@@ -240,6 +240,7 @@ TEST_F(SecureStoreTest, ModesAndArguments) {
     EXPECT_EQ(store._Open_SecureFile(nullptr, "r"), nullptr);
     EXPECT_EQ(store._Open_SecureFile("/Customer/m.dat", nullptr), nullptr);
     EXPECT_EQ(store._Open_SecureFile("/Customer/missing.dat", "r"), nullptr);
+    EXPECT_EQ(store._Open_SecureFile("/Customer", "r"), nullptr);
 
     const Bytes data = pattern(20);
     ASSERT_EQ(store.Write_SecureFile("/Customer/m.dat", data.data(), 20, 3), 20);
