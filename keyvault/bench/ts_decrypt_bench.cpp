@@ -1,0 +1,114 @@
+// Throughput of hapi_hdcp2's TS decryption over a 1 MiB buffer of HDCP 2.x protected packets
+// (one video PID with long PES, one audio PID with short PES, a PAT now and then).
+//   keyvault-ts-bench [--seconds N]
+// Prints "ts_bytes_per_sec", "payload_bytes_per_sec" and "packets" lines.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "hapi_hdcp2.h"
+
+namespace {
+
+constexpr size_t kTs = 188;
+
+void privateData(uint8_t* p, uint32_t s, uint64_t i) {
+    memset(p, 0, 16);
+    p[1] = static_cast<uint8_t>(((s >> 30) & 3) << 1 | 1);
+    p[2] = static_cast<uint8_t>(s >> 22);
+    p[3] = static_cast<uint8_t>(((s >> 15) & 0x7F) << 1 | 1);
+    p[4] = static_cast<uint8_t>(s >> 7);
+    p[5] = static_cast<uint8_t>((s & 0x7F) << 1 | 1);
+    p[7] = static_cast<uint8_t>(((i >> 60) & 0xF) << 1 | 1);
+    p[8] = static_cast<uint8_t>(i >> 52);
+    p[9] = static_cast<uint8_t>(((i >> 45) & 0x7F) << 1 | 1);
+    p[10] = static_cast<uint8_t>(i >> 37);
+    p[11] = static_cast<uint8_t>(((i >> 30) & 0x7F) << 1 | 1);
+    p[12] = static_cast<uint8_t>(i >> 22);
+    p[13] = static_cast<uint8_t>(((i >> 15) & 0x7F) << 1 | 1);
+    p[14] = static_cast<uint8_t>(i >> 7);
+    p[15] = static_cast<uint8_t>((i & 0x7F) << 1 | 1);
+}
+
+// One packet; returns the number of payload bytes that decryption covers.
+size_t makePacket(uint8_t* pk, uint16_t pid, bool start, uint64_t inputCtr, unsigned seed) {
+    pk[0] = 0x47;
+    pk[1] = static_cast<uint8_t>((start ? 0x40 : 0) | (pid >> 8));
+    pk[2] = static_cast<uint8_t>(pid);
+    pk[3] = 0x10;
+    for (size_t i = 4; i < kTs; ++i) pk[i] = static_cast<uint8_t>(seed * 131 + i * 7);
+    if (!start) return kTs - 4;
+    uint8_t* pes = pk + 4;
+    const uint8_t head[] = {0x00, 0x00, 0x01, 0xE0, 0x00, 0x00, 0x80, 0x81, 22, 0x21, 0x00, 0x01, 0x00, 0x01, 0x8E};
+    memcpy(pes, head, sizeof(head));
+    privateData(pes + sizeof(head), 0x1234, inputCtr);
+    return kTs - 4 - 9 - 22;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    double seconds = 3.0;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (strcmp(argv[i], "--seconds") == 0) seconds = atof(argv[i + 1]);
+
+    const size_t packets = (1u << 20) / kTs + 1;  // just over 1 MiB
+    std::vector<uint8_t> ts(packets * kTs);
+    size_t payload = 0;
+    uint64_t videoCtr = 0, audioCtr = 1u << 20;
+    for (size_t n = 0, videoLeft = 0, audioLeft = 0; n < packets; ++n) {
+        uint8_t* pk = ts.data() + n * kTs;
+        if (n % 500 == 0) {  // PAT: clear
+            makePacket(pk, 0x0000, true, 0, static_cast<unsigned>(n));
+            pk[4] = 0x00;
+            continue;
+        }
+        if (n % 12 == 0) {  // audio: a PES of one or two packets
+            payload += makePacket(pk, 0x101, audioLeft == 0, audioCtr, static_cast<unsigned>(n));
+            if (audioLeft == 0) {
+                audioLeft = 2;
+                audioCtr += 64;
+            }
+            --audioLeft;
+            continue;
+        }
+        payload += makePacket(pk, 0x100, videoLeft == 0, videoCtr, static_cast<unsigned>(n));
+        if (videoLeft == 0) {
+            videoLeft = 350;  // about 64 KB per PES
+            videoCtr += 8192;
+        }
+        --videoLeft;
+    }
+
+    hapi_hdcp2* hd = hapi_hdcp2::GetInstance();
+    if (hd == nullptr) return 1;
+    const uint8_t key[16] = {0x8a, 0x2c, 0x5f, 0x1e, 0x93, 0xb0, 0x4d, 0x76,
+                             0xe1, 0xa8, 0xc2, 0xf0, 0x37, 0x4b, 0x9d, 0x65};
+    const uint8_t riv[8] = {0x4f, 0x1a, 0x9c, 0x03, 0xd2, 0x7e, 0x58, 0xb6};
+    hd->hapi_HDCP2_SetKey(key);
+    hd->hapi_HDCP2_SetRiv(riv);
+
+    const uint32_t len = static_cast<uint32_t>(ts.size());
+    if (hd->hapi_HDCP2_decrypt(ts.data(), len, ts.data(), len, E_HAPI_HDCP2_OUTPUT_TS) != static_cast<int>(len)) {
+        fprintf(stderr, "decryption stopped early\n");
+        return 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    size_t rounds = 0;
+    const auto begin = Clock::now();
+    double elapsed = 0;
+    do {
+        // In place, as a sink decrypts its receive buffer; headers stay clear, so every round is alike.
+        hd->hapi_HDCP2_decrypt(ts.data(), len, ts.data(), len, E_HAPI_HDCP2_OUTPUT_TS);
+        ++rounds;
+        elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+    } while (elapsed < seconds);
+
+    printf("packets %zu\n", packets);
+    printf("ts_bytes_per_sec %.0f\n", static_cast<double>(len) * rounds / elapsed);
+    printf("payload_bytes_per_sec %.0f\n", static_cast<double>(payload) * rounds / elapsed);
+    hapi_hdcp2::DestroyInstance();
+    return 0;
+}

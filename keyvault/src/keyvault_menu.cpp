@@ -1,0 +1,33 @@
+// Runs the secure store's test menu (choices read from stdin) or the crypto self-test.
+//   keyvault-menu [-v]            the menu
+//   keyvault-menu [-v] selftest   the AES known-answer self-test
+// -v switches on the library's trace lines.
+#include <cstdio>
+#include <cstring>
+
+#include "CryptoApi.h"
+#include "SecureStore.h"
+
+int main(int argc, char** argv) {
+    bool selfTest = false;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "-v") == 0) {
+            gDbgLevel = 1;
+        } else if (strcmp(argv[i], "selftest") == 0) {
+            selfTest = true;
+        } else {
+            fprintf(stderr, "usage: %s [-v] [selftest]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (selfTest) {
+        CryptoApi* crypto = CryptoApi::GetInstance();
+        if (crypto == nullptr) return 1;
+        crypto->TvProbe();
+    } else {
+        SecureStore store;
+        store.DebugMenu();
+    }
+    fflush(stdout);
+    return 0;
+}
