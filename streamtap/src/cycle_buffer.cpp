@@ -18,6 +18,11 @@ struct WriterGuard {
 void cycle_buffer::initialise(uint32_t size) {
     destroy();
     pthread_mutex_init(&m_mutex, nullptr);
+    pthread_condattr_t attr;
+    pthread_condattr_init(&attr);
+    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
+    pthread_cond_init(&m_data_cond, &attr);
+    pthread_condattr_destroy(&attr);
     m_mutex_made = true;
     m_base = new uint8_t[size];
     m_size = size;
@@ -37,6 +42,7 @@ void cycle_buffer::destroy() {
     pthread_mutex_lock(&m_mutex);
     pthread_mutex_unlock(&m_mutex);
     pthread_mutex_destroy(&m_mutex);
+    pthread_cond_destroy(&m_data_cond);
     m_mutex_made = false;
 }
 
@@ -95,6 +101,7 @@ int cycle_buffer::write(const void* bytes, uint32_t len) {
     copy_in(w, static_cast<const uint8_t*>(bytes), len);
     count_written(len);
     m_write.store(static_cast<uint32_t>((static_cast<uint64_t>(w) + len) % m_size), std::memory_order_release);
+    wake_reader();
     return static_cast<int>(len);
 }
 
@@ -124,6 +131,7 @@ int cycle_buffer::newwrite(const void* bytes, uint32_t len, int32_t timestamp) {
     count_written(len + buffer_item_header_size);
     // One publication after header and data: the reader sees the whole item or none of it.
     m_write.store(static_cast<uint32_t>((static_cast<uint64_t>(data_at) + len) % m_size), std::memory_order_release);
+    wake_reader();
     return 1;
 }
 
@@ -160,6 +168,40 @@ int cycle_buffer::read_item(void* destination) {
     copy_out(data_at, dst + buffer_item_header_size, static_cast<uint32_t>(length));
     m_read.store(static_cast<uint32_t>((static_cast<uint64_t>(data_at) + length) % m_size), std::memory_order_release);
     return 1;
+}
+
+void cycle_buffer::wake_reader() {
+    // Only a reader that sleeps in wait_data costs the writer a lock and a signal.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_waiting.load(std::memory_order_seq_cst) == 0) return;
+    pthread_mutex_lock(&m_mutex);
+    pthread_cond_signal(&m_data_cond);
+    pthread_mutex_unlock(&m_mutex);
+}
+
+bool cycle_buffer::wait_data(uint32_t bytes, int timeout_ms) {
+    if (m_size == 0) return false;
+    if (used_space() > bytes) return true;
+    timespec until;
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_sec += timeout_ms / 1000;
+    until.tv_nsec += static_cast<long>(timeout_ms % 1000) * 1000000L;
+    if (until.tv_nsec >= 1000000000L) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1000000000L;
+    }
+    pthread_mutex_lock(&m_mutex);
+    m_waiting.fetch_add(1, std::memory_order_seq_cst);
+    for (;;) {
+        uint32_t r = m_read.load(std::memory_order_acquire);
+        uint32_t w = m_write.load(std::memory_order_acquire);
+        uint32_t used = static_cast<uint32_t>((static_cast<uint64_t>(w) + m_size - r) % m_size);
+        if (used > bytes) break;
+        if (pthread_cond_timedwait(&m_data_cond, &m_mutex, &until) != 0) break;
+    }
+    m_waiting.fetch_sub(1, std::memory_order_seq_cst);
+    pthread_mutex_unlock(&m_mutex);
+    return used_space() > bytes;
 }
 
 void cycle_buffer::reset() {

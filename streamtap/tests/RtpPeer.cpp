@@ -162,6 +162,9 @@ RtpReceiver::RtpReceiver(const std::string& local_ip) {
             if (n <= 0) continue;
             RtpPacket pkt;
             if (!parse_rtp(buf, static_cast<size_t>(n), &pkt)) continue;
+            pkt.arrival_us = std::chrono::duration_cast<std::chrono::microseconds>(
+                                 std::chrono::steady_clock::now().time_since_epoch())
+                                 .count();
             std::lock_guard<std::mutex> g(mLock);
             mPackets.push_back(std::move(pkt));
         }

@@ -49,6 +49,7 @@ struct RtpPacket {
     uint32_t ssrc = 0;
     Bytes payload;
     size_t size = 0;
+    int64_t arrival_us = 0;  // steady clock
 };
 
 // A UDP socket on local_ip collecting RTP packets on a thread of its own.

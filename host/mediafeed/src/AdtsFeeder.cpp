@@ -27,7 +27,7 @@ bool AdtsFeeder::start(const std::string& path, Sink sink) {
             if (next < now - std::chrono::milliseconds(200)) next = now;  // fell far behind: resync
             while (mRun.load() && clock::now() < next) {
                 auto left = next - clock::now();
-                std::this_thread::sleep_for(std::min<clock::duration>(left, std::chrono::milliseconds(20)));
+                std::this_thread::sleep_for(std::min<clock::duration>(left, std::chrono::milliseconds(100)));
             }
         }
     });

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
     android::sp<android::IBinder> service;
     while (!g_stop && service == nullptr) {
         service = android::defaultServiceManager()->getService(android::String16("streamtap.rtp"));
+        if (service == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     if (service == nullptr) return 0;
     printf("h264feed: %zu units at %.2f fps to streamtap.rtp\n", units.size(), fps);

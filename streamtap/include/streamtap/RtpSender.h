@@ -76,7 +76,6 @@ public:
 private:
     H264RtpTransportSession();
     void SendH264RTPPACKET();
-    void send_to_clients(int sock, const uint8_t* p, int len);
 };
 
 class MP3RtpTransportSession : public RtpSenderBase {

@@ -40,15 +40,20 @@ public:
     // destination holds buffer_item_header_size + buffer_item_max_data bytes.
     int read_item(void* destination);
     void reset();
+    // Waits up to timeout_ms for more than `bytes` to be held; a write wakes it at once.
+    bool wait_data(uint32_t bytes, int timeout_ms);
 
 private:
     void copy_in(uint32_t at, const uint8_t* src, uint32_t len);
     void copy_out(uint32_t at, uint8_t* dst, uint32_t len);
     void count_written(uint32_t len);
+    void wake_reader();
 
     pthread_mutex_t m_mutex = PTHREAD_MUTEX_INITIALIZER;
     // Serialises writers (several binder threads may push) and keeps reset() off a write.
     pthread_mutex_t m_writer = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t m_data_cond;
+    std::atomic<int> m_waiting{0};
     bool m_mutex_made = false;
     uint8_t* m_base = nullptr;
     uint32_t m_size = 0;
