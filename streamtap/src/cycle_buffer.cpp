@@ -100,7 +100,7 @@ int cycle_buffer::write(const void* bytes, uint32_t len) {
     }
     copy_in(w, static_cast<const uint8_t*>(bytes), len);
     count_written(len);
-    m_write.store(static_cast<uint32_t>((static_cast<uint64_t>(w) + len) % m_size), std::memory_order_release);
+    m_write.store(static_cast<uint32_t>((static_cast<uint64_t>(w) + len) % m_size), std::memory_order_seq_cst);
     wake_reader();
     return static_cast<int>(len);
 }
@@ -130,7 +130,7 @@ int cycle_buffer::newwrite(const void* bytes, uint32_t len, int32_t timestamp) {
     if (len > 0) copy_in(data_at, static_cast<const uint8_t*>(bytes), len);
     count_written(len + buffer_item_header_size);
     // One publication after header and data: the reader sees the whole item or none of it.
-    m_write.store(static_cast<uint32_t>((static_cast<uint64_t>(data_at) + len) % m_size), std::memory_order_release);
+    m_write.store(static_cast<uint32_t>((static_cast<uint64_t>(data_at) + len) % m_size), std::memory_order_seq_cst);
     wake_reader();
     return 1;
 }
@@ -172,7 +172,7 @@ int cycle_buffer::read_item(void* destination) {
 
 void cycle_buffer::wake_reader() {
     // Only a reader that sleeps in wait_data costs the writer a lock and a signal.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // m_write was stored seq_cst: either this load sees the waiter, or the waiter sees the item.
     if (m_waiting.load(std::memory_order_seq_cst) == 0) return;
     pthread_mutex_lock(&m_mutex);
     pthread_cond_signal(&m_data_cond);
@@ -194,7 +194,7 @@ bool cycle_buffer::wait_data(uint32_t bytes, int timeout_ms) {
     m_waiting.fetch_add(1, std::memory_order_seq_cst);
     for (;;) {
         uint32_t r = m_read.load(std::memory_order_acquire);
-        uint32_t w = m_write.load(std::memory_order_acquire);
+        uint32_t w = m_write.load(std::memory_order_seq_cst);
         uint32_t used = static_cast<uint32_t>((static_cast<uint64_t>(w) + m_size - r) % m_size);
         if (used > bytes) break;
         if (pthread_cond_timedwait(&m_data_cond, &m_mutex, &until) != 0) break;

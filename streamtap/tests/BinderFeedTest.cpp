@@ -144,10 +144,10 @@ TEST(BinderFeed, BoardSetupPlaysForFfprobeAndReceiver) {
     EXPECT_EQ(peer::find_cyclic(fed_nals, nals), 0) << "H.264 through binder damaged or out of order";
     EXPECT_EQ(peer::find_cyclic(fed_aus, aus), 0) << "AAC frames damaged or out of order";
 
-    st.signal(SIGTERM);
-    EXPECT_EQ(st.wait(10000), 0);
     feed.signal(SIGTERM);
     EXPECT_EQ(feed.wait(10000), 0);
+    st.signal(SIGTERM);
+    EXPECT_EQ(st.wait(10000), 0);
 }
 
 }  // namespace

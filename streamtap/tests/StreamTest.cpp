@@ -51,9 +51,8 @@ private:
 class Stream : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(server.ok());
-        h264 = root_dir() + "/clip.h264";
-        aac = root_dir() + "/clip.aac";
+        h264 = root.path() + "/clip.h264";
+        aac = root.path() + "/clip.aac";
         ASSERT_TRUE(peer::make_h264(h264, 2)) << "ffmpeg could not make the H.264 clip";
         ASSERT_TRUE(peer::make_aac(aac, 2)) << "ffmpeg could not make the AAC clip";
         Bytes stream;
@@ -69,8 +68,13 @@ protected:
         harness::on_video_close = [this] { video->stop(); };
         harness::on_audio_open = [] { start_audio_record_enc(); };
         harness::on_audio_close = [] { stop_audio_record_enc(); };
+        // The hooks are in place before the server's threads start.
+        server.reset(new harness::Server);
+        ASSERT_TRUE(server->ok());
     }
     void TearDown() override {
+        // The server's threads call the hooks: it goes first.
+        server.reset();
         harness::on_video_open = nullptr;
         harness::on_video_close = nullptr;
         video.reset();
@@ -78,7 +82,8 @@ protected:
     }
     std::string root_dir() { return getenv("BOARD_ROOT"); }
 
-    harness::Server server;
+    testing_support::ScopedBoardRoot root;
+    std::unique_ptr<harness::Server> server;
     std::string h264, aac;
     std::vector<Bytes> units, fed_nals, fed_aus;
     std::unique_ptr<VideoSource> video;
@@ -101,17 +106,17 @@ TEST_F(Stream, ReceivedNalUnitsAndAacFramesMatchWhatWasFed) {
     peer::RtpReceiver vrx;
     peer::RtpReceiver arx;
     RtspClient c;
-    ASSERT_TRUE(c.connect(server.port()));
-    ASSERT_EQ(c.request("DESCRIBE", server.url()).status, 200);
-    peer::Response r = c.request("SETUP", server.url("/trackID=1"), transport_for(vrx.port()));
+    ASSERT_TRUE(c.connect(server->port()));
+    ASSERT_EQ(c.request("DESCRIBE", server->url()).status, 200);
+    peer::Response r = c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port()));
     ASSERT_EQ(r.status, 200);
     EXPECT_NE(r.headers["transport"].find("ssrc=0000000A"), std::string::npos);
-    ASSERT_EQ(c.request("SETUP", server.url("/trackID=2"), transport_for(arx.port())).status, 200);
-    ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
+    ASSERT_EQ(c.request("SETUP", server->url("/trackID=2"), transport_for(arx.port())).status, 200);
+    ASSERT_EQ(c.request("PLAY", server->url()).status, 200);
     // 2 s of clip, looping: over 3 s the second loop starts.
     EXPECT_TRUE(arx.wait_for(130, 8000));
     EXPECT_TRUE(vrx.wait_for(120, 8000));
-    c.request("TEARDOWN", server.url());
+    c.request("TEARDOWN", server->url());
 
     auto vps = vrx.packets();
     auto aps = arx.packets();
@@ -139,9 +144,9 @@ TEST_F(Stream, ReceivedNalUnitsAndAacFramesMatchWhatWasFed) {
 TEST_F(Stream, VideoAloneIsNotHeldBackForAudio) {
     peer::RtpReceiver vrx;
     RtspClient c;
-    ASSERT_TRUE(c.connect(server.port()));
-    ASSERT_EQ(c.request("SETUP", server.url("/trackID=1"), transport_for(vrx.port())).status, 200);
-    ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
+    ASSERT_TRUE(c.connect(server->port()));
+    ASSERT_EQ(c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port())).status, 200);
+    ASSERT_EQ(c.request("PLAY", server->url()).status, 200);
     // 25 units a second; with the hold-back every video-only client got two units and then nothing.
     EXPECT_TRUE(vrx.wait_for(100, 8000)) << vrx.count() << " packets";
     EXPECT_GT(peer::depacketize_h264(vrx.packets()).size(), 40u);
@@ -150,7 +155,7 @@ TEST_F(Stream, VideoAloneIsNotHeldBackForAudio) {
 TEST_F(Stream, FfprobeSeesH264AndAac) {
     std::string out;
     int rc = peer::run_command("timeout -k 5 30 ffprobe -v error -rtsp_transport udp -show_entries "
-                               "stream=codec_name -of csv=p=0 '" + server.url() + "'",
+                               "stream=codec_name -of csv=p=0 '" + server->url() + "'",
                                &out);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("h264"), std::string::npos) << out;
@@ -169,7 +174,7 @@ TEST_F(Stream, FfmpegDecodesBothTracks) {
     for (const Case& k : cases) {
         std::string out;
         int rc = peer::run_command(std::string("timeout -k 5 30 ffmpeg -nostdin -v error -rtsp_transport udp -i '") +
-                                       server.url() + "' -map " + k.map + " " + k.limit + " -f framecrc -",
+                                       server->url() + "' -map " + k.map + " " + k.limit + " -f framecrc -",
                                    &out);
         EXPECT_EQ(rc, 0) << k.map << out.substr(0, 2000);
         size_t frames = 0;
@@ -183,7 +188,7 @@ TEST_F(Stream, FfmpegDecodesBothTracks) {
         EXPECT_GE(frames, k.min_frames) << k.map << out.substr(0, 2000);
         EXPECT_EQ(errors, 0u) << out.substr(0, 2000);
         // Each run ends with TEARDOWN; wait for the pipeline to stop before the next.
-        EXPECT_TRUE(harness::eventually([&] { return !server.transport()->capture_started(); }, 5000));
+        EXPECT_TRUE(harness::eventually([&] { return !server->transport()->capture_started(); }, 5000));
     }
 }
 
