@@ -193,3 +193,46 @@ TEST_F(Stream, FfmpegDecodesBothTracks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loop turns are up to 2 s apart when nothing happens: these wait seconds.
+TEST(Loop, CloseCaptureFlagReopensWhenFollowingMain) {
+    harness::counters.video_open = harness::counters.video_close = 0;
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server.port()));
+    ASSERT_EQ(c.request("DESCRIBE", server.url(".k=640&&k=480&&k=sd&&k=main&&k=0&&k=0&&k=0&&k=followmain&&k=25"))
+                  .status,
+              200);
+    ASSERT_EQ(g_follow_main.load(), 1);
+    ASSERT_EQ(c.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+    ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
+    ASSERT_TRUE(harness::eventually([] { return harness::counters.video_open == 1; }));
+    g_traveling_mode.store(6);
+    g_close_capture.store(1);
+    ASSERT_EQ(c.request("OPTIONS", server.url()).status, 200);  // a loop turn
+    EXPECT_TRUE(harness::eventually([] { return harness::counters.video_close == 1; }, 3000));
+    EXPECT_TRUE(harness::eventually([] { return harness::counters.video_open == 2; }, 7000));
+    EXPECT_EQ(g_traveling_mode.load(), 1) << "re-opened in traveling mode 1";
+    EXPECT_EQ(g_close_capture.load(), 0);
+}
+
+TEST(Loop, ConnectionLimitEndsTheProcess) {
+    std::atomic<uint8_t> run{1};
+    rtsp_service_set_run_flag(&run);
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    server.transport()->m_first_connections.store(kRtspFirstConnectionLimit);
+    {
+        RtspClient c;
+        ASSERT_TRUE(c.connect(server.port()));
+        ASSERT_EQ(c.request("OPTIONS", server.url()).status, 200);
+        EXPECT_EQ(run.load(), 1);
+    }
+    EXPECT_TRUE(harness::eventually([&] { return run.load() == 0; }, 5000)) << "the last session ended";
+    rtsp_service_set_run_flag(nullptr);
+}
+
+}  // namespace
