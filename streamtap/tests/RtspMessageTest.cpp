@@ -233,3 +233,33 @@ TEST(RtspSessionIds, WrapAfterTheLast) {
 }
 
 }  // namespace
+
+namespace {
+
+// Descriptor 0 is a socket like any other; only -1 means none.
+TEST(Socket, DescriptorZeroIsASocket) {
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    int saved = dup(0);
+    ASSERT_EQ(dup2(sv[0], 0), 0);
+    close(sv[0]);
+    {
+        sockaddr_in none{};
+        RtspResponse r(0, none, none);
+        EXPECT_EQ(r.Send("ab", 2, 100000), 2);
+        char buf[4];
+        EXPECT_EQ(read(sv[1], buf, sizeof buf), 2);
+        EXPECT_EQ(r.Recv(buf, 1, 50000), 0) << "silent peer: time-out";
+        r.Close();
+        EXPECT_EQ(r.descriptor(), -1);
+        EXPECT_EQ(r.Send("ab", 2, 100000), -1) << "closed";
+        r.Close();
+    }
+    char after;
+    EXPECT_LE(read(sv[1], &after, 1), 0) << "the peer sees the end";
+    dup2(saved, 0);
+    close(saved);
+    close(sv[1]);
+}
+
+}  // namespace

@@ -12,7 +12,7 @@ void st_log(const char* module, const char* fmt, ...) __attribute__((format(prin
 void st_puts(const char* module, const char* text);
 // Log buffer only (the capture module's own convention).
 void st_log_only(const char* module, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// Log buffer only, at error priority.
+// As st_log, at error priority.
 void st_log_error(const char* module, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // Standard output only, unframed.
 void st_print(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
