@@ -13,14 +13,14 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 clients=5
 clip=$((seconds + 15))
 
-timeout -k 5 300 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=1280x720:rate=25 \
+timeout -k 5 300 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=1280x720:rate=25,noise=alls=20:allf=t \
   -t "$clip" -c:v libx264 -preset veryfast -profile:v baseline -pix_fmt yuv420p -g 50 -bf 0 \
   -b:v 2000k -maxrate 2000k -bufsize 2000k -x264-params repeat-headers=1 -f h264 "$work/clip.h264"
 timeout -k 5 120 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
   -i sine=frequency=440:sample_rate=48000 -t "$clip" -ac 2 -ar 48000 -c:a aac -b:a 128k -f adts "$work/clip.aac"
 
-ticks=$(getconf CLK_TCK)
-cpu_of() { awk -v t="$ticks" '{ print ($14 + $15) / t }' "/proc/$1/stat"; }
+# CPU seconds of every thread of a process, in nanoseconds' precision (clock ticks are 10 ms).
+cpu_of() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.6f\n", s / 1e9 }'; }
 free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
 # measure NAME PID PORT: CPU seconds of PID while the clients play for $seconds.
@@ -34,7 +34,7 @@ measure() {
   local c1; c1=$(cpu_of "$pid")
   local packets; packets=$(awk '/packets/ { s += $5 } END { print s + 0 }' "$work/$name.clients")
   awk -v n="$name" -v a="$c0" -v b="$c1" -v s="$seconds" -v k="$((clients * 2))" -v p="$packets" \
-    'BEGIN { printf "%-10s CPU %.3f s over %d s, %.2f ms CPU per second per client-stream, %d packets received\n", n, b - a, s, (b - a) * 1000 / s / k, p }' \
+    'BEGIN { printf "%-10s CPU %.4f s over %d s, %.2f ms CPU per second per client-stream, %d packets received\n", n, b - a, s, (b - a) * 1000 / s / k, p }' \
     | tee -a "$work/summary"
   echo "$(awk -v a="$c0" -v b="$c1" 'BEGIN { print b - a }')" >"$work/$name.cpu"
 }
