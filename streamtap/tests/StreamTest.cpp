@@ -9,6 +9,7 @@
 #include "ServerHarness.h"
 #include "mediafeed/MediaFiles.h"
 #include "streamtap/Capture.h"
+#include "streamtap/RtpSender.h"
 #include "streamtap/StreamtapService.h"
 
 namespace {
@@ -150,6 +151,30 @@ TEST_F(Stream, VideoAloneIsNotHeldBackForAudio) {
     // 25 units a second; with the hold-back every video-only client got two units and then nothing.
     EXPECT_TRUE(vrx.wait_for(100, 8000)) << vrx.count() << " packets";
     EXPECT_GT(peer::depacketize_h264(vrx.packets()).size(), 40u);
+}
+
+// A destination the kernel refuses (broadcast without SO_BROADCAST) sorts first among the
+// senders' clients; the real client behind it must still get every packet.
+TEST_F(Stream, AFailingClientCostsTheOthersNothing) {
+    const RtspSession* first = reinterpret_cast<const RtspSession*>(1);
+    peer::RtpReceiver vrx;
+    peer::RtpReceiver arx;
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server->port()));
+    ASSERT_EQ(c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port())).status, 200);
+    ASSERT_EQ(c.request("SETUP", server->url("/trackID=2"), transport_for(arx.port())).status, 200);
+    H264RtpTransportSession::instance()->AddClient(first, 9, "255.255.255.255");
+    MP3RtpTransportSession::instance()->AddClient(first, 9, "255.255.255.255");
+    ASSERT_EQ(c.request("PLAY", server->url()).status, 200);
+    EXPECT_TRUE(vrx.wait_for(100, 8000));
+    EXPECT_TRUE(arx.wait_for(60, 8000));
+    c.request("TEARDOWN", server->url());
+    auto vps = vrx.packets();
+    auto aps = arx.packets();
+    expect_one_stream(vps, 96);
+    expect_one_stream(aps, 98);
+    EXPECT_EQ(peer::find_cyclic(fed_nals, peer::depacketize_h264(vps)), 0);
+    EXPECT_EQ(peer::find_cyclic(fed_aus, peer::depacketize_aac(aps)), 0);
 }
 
 TEST_F(Stream, FfprobeSeesH264AndAac) {
