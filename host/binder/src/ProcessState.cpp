@@ -10,6 +10,7 @@
 #include <string.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -599,6 +600,15 @@ sp<IBinder> ProcessState::Impl::proxyFor(pid_t owner, uint64_t id, status_t* err
     return result;
 }
 
+uint64_t ProcessState::Impl::randomId() {
+    uint64_t v = 0;
+    if (getrandom(&v, sizeof(v), 0) != sizeof(v)) {
+        // No entropy source: still distinct, only guessable.
+        v = (static_cast<uint64_t>(selfPid) << 32) ^ nextExportId++;
+    }
+    return v;
+}
+
 // ---- pool
 
 void ProcessState::Impl::spawn() {
@@ -737,7 +747,10 @@ status_t BinderRuntime::flatten(const sp<IBinder>& binder, bool weak, flat_binde
         uint64_t id = local->mExportId.load();
         const bool known = id != 0 || (p->exports.count(0) != 0 && p->exports[0].raw == local);
         if (!known) {
-            id = p->nextExportId++;
+            // Random ids: another process cannot name an object nobody gave it.
+            do {
+                id = p->randomId();
+            } while (id == 0 || p->exports.count(id) != 0);
             local->mExportId.store(id);
             Impl::Export& e = p->exports[id];
             e.raw = local;
