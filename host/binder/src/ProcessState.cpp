@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -508,9 +509,14 @@ status_t ProcessState::Impl::acquireRemote(const std::shared_ptr<Peer>& peer, ui
     }
     status_t result = DEAD_OBJECT;
     if (sendControl(peer, wire::ACQUIRE, seq, id)) {
+        // The owner's I/O thread answers at once; one that never does is taken as gone
+        // rather than holding this thread forever.
         std::unique_lock<std::mutex> l(acquireLock);
-        acquireCond.wait(l, [&] { return acquires[seq].done; });
-        result = acquires[seq].status;
+        if (acquireCond.wait_for(l, std::chrono::seconds(10), [&] { return acquires[seq].done; })) {
+            result = acquires[seq].status;
+        } else {
+            ALOGW("process %d does not answer a reference request", peer->pid);
+        }
     }
     std::lock_guard<std::mutex> l(acquireLock);
     acquires.erase(seq);
