@@ -4,15 +4,18 @@
 #include <binder/ProcessState.h>
 
 #include <errno.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -49,6 +52,7 @@ ProcessState::Impl* impl() { return BinderRuntime::process(); }
 
 void rearmPoolChannel(void* arg) {
     PoolChannel* ch = static_cast<PoolChannel*>(arg);
+    std::lock_guard<std::mutex> l(ch->handover);
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLONESHOT;
     ev.data.ptr = ch;
@@ -69,6 +73,16 @@ sp<ProcessState> ProcessState::self() {
         p = new ProcessState;
         p->incStrong(nullptr);
         gProcess.store(p, std::memory_order_release);
+        // A child forked later is another process: it starts binder afresh under its own pid
+        // (the parent's state is left behind, not torn down: its threads are not in the child).
+        static bool once = [] {
+            pthread_atfork(nullptr, nullptr, [] {
+                gProcess.store(nullptr);
+                BinderRuntime::forgetThreadState();
+            });
+            return true;
+        }();
+        (void)once;
     }
     return p;
 }
@@ -298,7 +312,7 @@ void ProcessState::Impl::handleHello(IoItem* item) {
     setsockopt(item->fd, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof(none));
     if (h.arg == wire::kCallChannel) {
         epoll_ctl(ioEpoll, EPOLL_CTL_DEL, item->fd, nullptr);
-        PoolChannel* ch = new PoolChannel{item->fd, item->pid, item->uid};
+        PoolChannel* ch = new PoolChannel{item->fd, item->pid, item->uid, {}};
         delete item;
         epoll_event ev{};
         ev.events = EPOLLIN | EPOLLONESHOT;
@@ -337,9 +351,15 @@ void ProcessState::Impl::handleControl(IoItem* item) {
     MsgHeader h{};
     if (!wire::recvAll(item->fd, &h, sizeof(h)) || h.magic != wire::kMagic || h.dataSize != 0 ||
         h.objCount != 0) {
+        // The process is gone when its last control channel ends.
         std::shared_ptr<Peer> peer = item->peer;
         closeIoItem(item);
-        BinderRuntime::peerDied(peer);
+        bool last;
+        {
+            std::lock_guard<std::mutex> l(peer->writeLock);
+            last = peer->controlFds.empty();
+        }
+        if (last) BinderRuntime::peerDied(peer);
         return;
     }
     switch (h.kind) {
@@ -489,9 +509,14 @@ status_t ProcessState::Impl::acquireRemote(const std::shared_ptr<Peer>& peer, ui
     }
     status_t result = DEAD_OBJECT;
     if (sendControl(peer, wire::ACQUIRE, seq, id)) {
+        // The owner's I/O thread answers at once; one that never does is taken as gone
+        // rather than holding this thread forever.
         std::unique_lock<std::mutex> l(acquireLock);
-        acquireCond.wait(l, [&] { return acquires[seq].done; });
-        result = acquires[seq].status;
+        if (acquireCond.wait_for(l, std::chrono::seconds(10), [&] { return acquires[seq].done; })) {
+            result = acquires[seq].status;
+        } else {
+            ALOGW("process %d does not answer a reference request", peer->pid);
+        }
     }
     std::lock_guard<std::mutex> l(acquireLock);
     acquires.erase(seq);
@@ -581,6 +606,15 @@ sp<IBinder> ProcessState::Impl::proxyFor(pid_t owner, uint64_t id, status_t* err
     return result;
 }
 
+uint64_t ProcessState::Impl::randomId() {
+    uint64_t v = 0;
+    if (getrandom(&v, sizeof(v), 0) != sizeof(v)) {
+        // No entropy source: still distinct, only guessable.
+        v = (static_cast<uint64_t>(selfPid) << 32) ^ nextExportId++;
+    }
+    return v;
+}
+
 // ---- pool
 
 void ProcessState::Impl::spawn() {
@@ -637,6 +671,9 @@ void ProcessState::Impl::poolLoop() {
             }
         } else {
             PoolChannel* ch = static_cast<PoolChannel*>(ev.data.ptr);
+            {
+                std::lock_guard<std::mutex> l(ch->handover);
+            }
             Message msg;
             if (!BinderRuntime::readMessage(ch->fd, &msg)) {
                 // The calling thread went away (or sent garbage): drop its channel.
@@ -716,7 +753,10 @@ status_t BinderRuntime::flatten(const sp<IBinder>& binder, bool weak, flat_binde
         uint64_t id = local->mExportId.load();
         const bool known = id != 0 || (p->exports.count(0) != 0 && p->exports[0].raw == local);
         if (!known) {
-            id = p->nextExportId++;
+            // Random ids: another process cannot name an object nobody gave it.
+            do {
+                id = p->randomId();
+            } while (id == 0 || p->exports.count(id) != 0);
             local->mExportId.store(id);
             Impl::Export& e = p->exports[id];
             e.raw = local;

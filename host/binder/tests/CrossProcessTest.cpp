@@ -72,6 +72,27 @@ TEST_F(CrossProcess, CallsReturnResultsAndStatuses) {
     EXPECT_EQ(static_cast<uid_t>(who.readInt32()), getuid());
 }
 
+TEST_F(CrossProcess, BusyPoolGrowsForTheNextCall) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    // Two calls that never return keep two pool threads busy; a third still gets an answer.
+    std::vector<std::thread> blocked;
+    for (int i = 0; i < 2; i++) {
+        blocked.emplace_back([svc] {
+            Parcel d, r;
+            svc->transact(BLOCK, d, &r);
+        });
+    }
+    usleep(50 * 1000);
+    Parcel d, r;
+    d.writeInt32(3);
+    ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
+    EXPECT_EQ(r.readInt32(), 4);
+    child->kill();
+    for (std::thread& t : blocked) t.join();
+}
+
 TEST_F(CrossProcess, ServiceManagerListsReplacesAndLooksUp) {
     std::unique_ptr<Child> a, b;
     fork("test.a", &a);
@@ -362,4 +383,66 @@ TEST_F(CrossProcess, ContextObjectWithoutServiceManagerFailsSoftly) {
     EXPECT_EQ(sm->checkService(String16("x")), nullptr);
     EXPECT_EQ(sm->getService(String16("x")), nullptr);
     EXPECT_EQ(sm->listServices().size(), 0u);
+}
+
+TEST_F(CrossProcess, ChildForkedAfterBinderUseGetsItsOwnIdentity) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer stops a child that starts threads after such a fork";
+#endif
+    ASSERT_EQ(defaultServiceManager()->checkService(String16("test.late")), nullptr);
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.late", &child);
+    ASSERT_NE(svc, nullptr);
+    Parcel d, r;
+    ASSERT_EQ(svc->transact(CALLER, d, &r), NO_ERROR);
+    Parcel self;
+    self.writeStrongBinder(svc);
+    flat_binder_object flat;
+    memcpy(&flat, self.data(), sizeof(flat));
+    EXPECT_EQ(static_cast<pid_t>(flat.binder), child->pid());
+    d.writeInt32(1);
+    ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
+}
+
+TEST_F(CrossProcess, OneWayCallWithABinderReturnsAtOnceAndTheBinderArrives) {
+    // One service serves; the other registers and never serves anything.
+    std::unique_ptr<Child> serving, idle;
+    fork("test.serving", &serving);
+    idle = std::make_unique<Child>([] {
+        defaultServiceManager()->addService(String16("test.idle"), new ScriptedService);
+        for (;;) pause();
+    });
+    sp<IBinder> svc = waitService("test.serving");
+    sp<IBinder> deaf = waitService("test.idle");
+    ASSERT_NE(svc, nullptr);
+    ASSERT_NE(deaf, nullptr);
+
+    std::atomic<bool> returned{false};
+    std::thread([deaf, &returned] {
+        sp<Callback> cb = new Callback;
+        Parcel d;
+        d.writeStrongBinder(cb);
+        deaf->transact(HOLD, d, nullptr, IBinder::FLAG_ONEWAY);
+        returned = true;
+    }).detach();
+    EXPECT_TRUE(eventually([&] { return returned.load(); }, 5000));
+
+    std::atomic<int> destroyed{0};
+    sp<Callback> cb = new Callback(&destroyed);
+    IBinder* raw = cb.get();
+    {
+        Parcel d;
+        d.writeStrongBinder(cb);
+        ASSERT_EQ(svc->transact(HOLD, d, nullptr, IBinder::FLAG_ONEWAY), NO_ERROR);
+    }
+    cb.clear();  // only the message and then the service keep it now
+    sp<IBinder> back;
+    ASSERT_TRUE(eventually([&] {
+        Parcel none, r;
+        if (svc->transact(GIVE_HELD, none, &r) != NO_ERROR) return false;
+        back = r.readStrongBinder();
+        return back != nullptr;
+    }));
+    EXPECT_EQ(back.get(), raw);
+    EXPECT_EQ(destroyed.load(), 0);
 }
