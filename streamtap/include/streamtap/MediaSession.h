@@ -1,0 +1,73 @@
+// The presentation "vistrel" with its tracks, and the SDP that DESCRIBE returns.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "streamtap/Lock.h"
+
+class MediaSession {
+public:
+    explicit MediaSession(const std::string& name) : m_name(name) {}
+    virtual ~MediaSession() = default;
+    virtual std::string GetMediaSdp(int payload_type, int control) = 0;
+    virtual std::string GetName() const { return m_name; }
+
+private:
+    std::string m_name;
+};
+
+class H264MediaSession : public MediaSession {
+public:
+    explicit H264MediaSession(const std::string& name) : MediaSession(name) {}
+    std::string GetMediaSdp(int payload_type, int control) override;
+};
+
+class AacMediaSession : public MediaSession {
+public:
+    AacMediaSession(const std::string& name, int param);
+    std::string GetMediaSdp(int payload_type, int control) override;
+
+    int m_channels = 2;
+    int m_sample_rate = 48000;
+};
+
+// Four lower-case hex digits of the AAC LC AudioSpecificConfig.
+std::string aac_config_text(int sample_rate, int channels);
+// The fmtp parameter-set text chosen by capture width.
+const char* h264_parameter_sets(int width);
+
+class MediaPresentation {
+public:
+    explicit MediaPresentation(const std::string& name) : m_name(name) {}
+    virtual ~MediaPresentation();
+    virtual MediaSession* FindMediaSession(const char* name);
+    virtual MediaSession* GetMediaSession(unsigned index);
+    virtual int GetMediaSessionCount();
+    virtual int AddMediaSession(MediaSession* session);
+    virtual std::string GetSdp(const std::string& client_ip, int control);
+    virtual std::string GetName() const { return m_name; }
+
+    MediaPresentation(const MediaPresentation&) = delete;
+    MediaPresentation& operator=(const MediaPresentation&) = delete;
+
+private:
+    std::string m_name;
+    std::vector<MediaSession*> m_sessions;
+};
+
+class PresentationList {
+public:
+    PresentationList() = default;
+    virtual ~PresentationList();
+    virtual int AddPresentation(MediaPresentation* p);
+    virtual int RemovePresentation(const char* name);
+    virtual MediaPresentation* FindPresentation(const char* name);
+
+    PresentationList(const PresentationList&) = delete;
+    PresentationList& operator=(const PresentationList&) = delete;
+
+private:
+    Lock m_list_lock;
+    std::vector<MediaPresentation*> m_presentations;
+};

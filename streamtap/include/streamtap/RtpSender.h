@@ -1,0 +1,90 @@
+// RTP over UDP to every registered client: H.264 (single NAL / FU-A) and AAC-hbr.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <netinet/in.h>
+
+#include "streamtap/Lock.h"
+#include "streamtap/cycle_buffer.h"
+
+class RtspSession;
+
+constexpr int kRtpPacketBuffer = 1500;
+constexpr int kH264MaxPiece = 1400;
+constexpr int kAacMaxRaw = kRtpPacketBuffer - 16;
+
+// Packet sink: bytes and length of one packet.
+typedef std::function<void(const uint8_t*, int)> packet_sink;
+
+// Packetizes one item (4-byte start code then one NAL unit); the sequence number counts on
+// and wraps at 65536. Returns the packets made, 0 when the item is too short.
+int send_h264_rtp_packets(const uint8_t* data, int length, uint16_t& seq, uint32_t ts, int payload_type,
+                          const packet_sink& sink);
+// One AAC frame with its 7-byte ADTS header; 1 sent, 0 dropped (too short or too long).
+int send_aac_rtp_packet(const uint8_t* data, int length, uint16_t seq, uint32_t ts, const packet_sink& sink);
+void write_rtp_header(uint8_t* p, uint8_t second, uint16_t seq, uint32_t ts, uint32_t ssrc);
+
+// RTP timestamp step of one item; updates reference and RTP timestamp, true when it advanced.
+bool rtp_timestamp_step(uint32_t stamp, uint32_t& reference, uint32_t& rtp_ts, uint32_t clock);
+
+struct ClientInfo {
+    int port;
+    std::string ip;
+};
+
+class RtpSenderBase {
+public:
+    virtual ~RtpSenderBase();
+    void AddClient(const RtspSession* session, int port, const std::string& ip);
+    void RemoveClient(const RtspSession* session);
+    void CloseThread();
+    void set_buffer(cycle_buffer* b) { m_buffer = b; }
+    void set_reference_stamp(uint32_t s) { m_reference.store(s); }
+    size_t client_count();
+    bool running() const { return m_running.load() != 0; }
+
+protected:
+    RtpSenderBase(Lock& lock, const char* close_text) : m_static_lock(lock), m_close_text(close_text) {}
+    void UpdateClientList();
+    int open_socket(int port);
+
+    std::atomic<int> m_running{1};
+    std::thread m_thread;
+    cycle_buffer* m_buffer = nullptr;
+    std::map<const RtspSession*, ClientInfo*> m_clients;
+    std::vector<std::pair<int, std::string>> m_sending;
+    std::vector<sockaddr_in> m_sending_addr;
+    std::atomic<uint8_t> m_dirty{0};
+    std::atomic<uint32_t> m_reference{0};
+    Lock& m_static_lock;
+    const char* m_close_text;
+};
+
+class H264RtpTransportSession : public RtpSenderBase {
+public:
+    static H264RtpTransportSession* instance();
+    static void release();
+    void Start();
+
+private:
+    H264RtpTransportSession();
+    void SendH264RTPPACKET();
+};
+
+class MP3RtpTransportSession : public RtpSenderBase {
+public:
+    static MP3RtpTransportSession* instance();
+    static void release();
+    void Start();
+
+private:
+    MP3RtpTransportSession();
+    void SendAACRTPPACKET();
+};

@@ -1,0 +1,17 @@
+// The binder service "streamtap.rtp": encoded H.264 units from the platform's media component.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Registers the service and starts the binder pool on a thread of its own.
+void start_streamtap_service_thread();
+// Stops that thread (the pool threads stay until the process ends).
+void stop_streamtap_service_thread();
+
+// One unit as a transaction carries it: split at 4-byte start codes when it begins with a
+// parameter set, else pushed whole. Returns the items pushed.
+int streamtap_handle_unit(const uint8_t* data, size_t length);
+int sendppsandspsframe(const uint8_t* data, int length);
+// Closes the H.264 dump file (video capture close).
+void close_h264_dump();

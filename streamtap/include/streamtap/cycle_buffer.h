@@ -1,0 +1,66 @@
+// Single-writer, single-reader byte ring; the frame buffers carry items {length, timestamp, data}.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <pthread.h>
+
+struct bufferitem {
+    int32_t length;
+    int32_t timestamp;
+    uint8_t data[1];  // `length` bytes in the reader's destination
+};
+
+constexpr uint32_t buffer_item_header_size = 8;
+// Largest item data a frame buffer accepts and a reader's destination holds.
+constexpr uint32_t buffer_item_max_data = 1000000;
+// Stamp offset the writer adds to "now" (timestamp 0).
+constexpr uint32_t buffer_item_now_offset = 2000000000u;
+
+class cycle_buffer {
+public:
+    cycle_buffer() = default;
+    explicit cycle_buffer(uint32_t size) { initialise(size); }
+    ~cycle_buffer() { destroy(); }
+    cycle_buffer(const cycle_buffer&) = delete;
+    cycle_buffer& operator=(const cycle_buffer&) = delete;
+
+    void initialise(uint32_t size);
+    void destroy();
+
+    // Free bytes, with the pointers it was computed from (read and write offsets).
+    uint32_t free_space(uint32_t* read_off = nullptr, uint32_t* write_off = nullptr);
+    uint32_t used_space();
+    uint32_t size() const { return m_size; }
+    bool ready() const { return m_ready.load(std::memory_order_acquire) != 0; }
+
+    int write(const void* bytes, uint32_t len);
+    int newwrite(const void* bytes, uint32_t len, int32_t timestamp);
+    int read(void* destination, uint32_t len);
+    // destination holds buffer_item_header_size + buffer_item_max_data bytes.
+    int read_item(void* destination);
+    void reset();
+    // Waits up to timeout_ms for more than `bytes` to be held; a write wakes it at once.
+    bool wait_data(uint32_t bytes, int timeout_ms);
+
+private:
+    void copy_in(uint32_t at, const uint8_t* src, uint32_t len);
+    void copy_out(uint32_t at, uint8_t* dst, uint32_t len);
+    void count_written(uint32_t len);
+    void wake_reader();
+
+    pthread_mutex_t m_mutex = PTHREAD_MUTEX_INITIALIZER;
+    // Serialises writers (several binder threads may push) and keeps reset() off a write.
+    pthread_mutex_t m_writer = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t m_data_cond;
+    std::atomic<int> m_waiting{0};
+    bool m_mutex_made = false;
+    uint8_t* m_base = nullptr;
+    uint32_t m_size = 0;
+    // Offsets from base; the writer publishes m_write only after the item's bytes are in.
+    std::atomic<uint32_t> m_read{0};
+    std::atomic<uint32_t> m_write{0};
+    uint32_t m_threshold = 0;
+    std::atomic<int32_t> m_ready{0};
+    uint32_t m_written = 0;
+};

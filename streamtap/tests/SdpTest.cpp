@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "streamtap/Capture.h"
+#include "streamtap/MediaSession.h"
+#include "streamtap/RtspServerConfig.h"
+
+namespace {
+
+class Sdp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RtspServerConfig::instance()->set_video_clock(90000);
+        RtspServerConfig::instance()->set_audio_clock(48000);
+        p.AddMediaSession(new H264MediaSession("h264"));
+        p.AddMediaSession(new AacMediaSession("aac", -1));
+    }
+    void TearDown() override {
+        set_video_resolution(0, 0);
+        RtspServerConfig::release();
+    }
+    MediaPresentation p{"vistrel"};
+};
+
+const char* k320 = "profile-level-id=42401E; sprop-parameter-sets=Z0JAHqbBQfoQAAADABAAAAMCgPECLg==,aMpDiA==; "
+                   "packetization-mode=1;";
+const char* k480 = "profile-level-id=42401E; sprop-parameter-sets=Z0JAHqbB4KaEAAADAAQAAAMAoDxAi4A=,aMpDiA==; "
+                   "packetization-mode=1;";
+const char* k640 = "profile-level-id=42401E; sprop-parameter-sets=Z0JAHqbAoD2hAAADAAEAAAMAKA8QIuA=,aMpDiA==; "
+                   "packetization-mode=1;";
+
+TEST_F(Sdp, WholeDescription) {
+    set_video_resolution(640, 480);
+    EXPECT_EQ(p.GetSdp("192.0.2.10", 1),
+              std::string("v=0\r\ns=vistrel\r\nc=IN IP4 192.0.2.10\r\nt=0 0\r\na=control:*\r\n"
+                          "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 ") +
+                  k640 +
+                  "\r\na=control:trackID=1\r\n"
+                  "m=audio 0 RTP/AVP 98\r\na=rtpmap:98 MPEG4-GENERIC/48000/2\r\n"
+                  "a=fmtp:98 streamtype=5; profile-level-id=1; mode=AAC-hbr; config=1190; SizeLength=13; "
+                  "IndexLength=3; IndexDeltaLength=3;\r\na=control:trackID=2\r\n");
+}
+
+TEST_F(Sdp, WithoutControl) {
+    set_video_resolution(320, 240);
+    EXPECT_EQ(p.GetSdp("127.0.0.1", 0),
+              std::string("v=0\r\ns=vistrel\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+                          "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 ") +
+                  k320 +
+                  "\r\nm=audio 0 RTP/AVP 98\r\na=rtpmap:98 MPEG4-GENERIC/48000/2\r\n"
+                  "a=fmtp:98 streamtype=5; profile-level-id=1; mode=AAC-hbr; config=1190; SizeLength=13; "
+                  "IndexLength=3; IndexDeltaLength=3;\r\n");
+}
+
+TEST_F(Sdp, ParameterSetsByWidth) {
+    struct { int w, h; const char* text; } cases[] = {
+        {480, 320, k480}, {640, 480, k640}, {640, 100, k640}, {320, 240, k320}, {0, 0, k320},
+        {720, 576, k320}, {1280, 720, k320}, {1920, 1080, k320},
+    };
+    for (const auto& c : cases) {
+        set_video_resolution(c.w, c.h);
+        std::string block = p.GetMediaSession(0)->GetMediaSdp(96, 1);
+        EXPECT_NE(block.find(std::string("a=fmtp:96 ") + c.text + "\r\n"), std::string::npos) << c.w;
+    }
+}
+
+TEST(SdpAac, ConfigText) {
+    struct { int rate, channels; const char* text; } cases[] = {
+        {48000, 2, "1190"}, {44100, 2, "1210"}, {47500, 2, "1190"}, {8000, 1, "1588"},
+        {96000, 2, "1010"}, {6000, 2, "1610"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(aac_config_text(c.rate, c.channels), c.text) << c.rate;
+}
+
+TEST(SdpPresentation, SessionsAndList) {
+    MediaPresentation empty("vistrel");
+    EXPECT_EQ(empty.GetSdp("1.2.3.4", 1), "v=0\r\ns=vistrel\r\nc=IN IP4 1.2.3.4\r\nt=0 0\r\na=control:*\r\n");
+
+    MediaPresentation p("vistrel");
+    EXPECT_EQ(p.AddMediaSession(new H264MediaSession("h264")), 1);
+    EXPECT_EQ(p.AddMediaSession(new AacMediaSession("aac", -1)), 1);
+    AacMediaSession* dup = new AacMediaSession("aac", -1);
+    EXPECT_EQ(p.AddMediaSession(dup), 0);
+    delete dup;
+    EXPECT_EQ(p.AddMediaSession(nullptr), 0);
+    EXPECT_EQ(p.GetMediaSessionCount(), 2);
+    EXPECT_EQ(p.FindMediaSession("aa"), nullptr);
+    EXPECT_EQ(p.FindMediaSession("AAC"), nullptr);
+    EXPECT_EQ(p.FindMediaSession(nullptr), nullptr);
+    ASSERT_NE(p.FindMediaSession("aac"), nullptr);
+    EXPECT_EQ(p.GetMediaSession(1)->GetName(), "aac");
+    EXPECT_EQ(p.GetMediaSession(2), nullptr);
+
+    PresentationList list;
+    EXPECT_EQ(list.AddPresentation(new MediaPresentation("vistrel")), 1);
+    MediaPresentation* again = new MediaPresentation("vistrel");
+    EXPECT_EQ(list.AddPresentation(again), 0);
+    delete again;
+    EXPECT_EQ(list.AddPresentation(new MediaPresentation("other")), 1);
+    EXPECT_EQ(list.FindPresentation("Vistrel"), nullptr);
+    EXPECT_EQ(list.RemovePresentation("vistrel"), 1);
+    EXPECT_EQ(list.RemovePresentation("vistrel"), 0);
+    EXPECT_NE(list.FindPresentation("other"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#include "ServerHarness.h"
+
+#include <chrono>
+#include <thread>
+
+namespace harness {
+
+Counters counters;
+std::function<void()> on_video_open;
+std::function<void()> on_video_close;
+std::function<void()> on_audio_open;
+std::function<void()> on_audio_close;
+
+namespace {
+int video_open() {
+    counters.video_open++;
+    if (on_video_open) on_video_open();
+    return 0;
+}
+int video_close() {
+    counters.video_close++;
+    if (on_video_close) on_video_close();
+    return 0;
+}
+int audio_open() {
+    counters.audio_open++;
+    if (on_audio_open) on_audio_open();
+    return 0;
+}
+int audio_close() {
+    counters.audio_close++;
+    if (on_audio_close) on_audio_close();
+    return 0;
+}
+}  // namespace
+
+Server::Server() {
+    rtsp_service_create();
+    rtsp_service_set_audio_open(audio_open);
+    rtsp_service_set_video_open(video_open);
+    rtsp_service_set_audio_close(audio_close);
+    rtsp_service_set_video_close(video_close);
+    rtsp_service_set_audio_clock(48000);
+    rtsp_service_set_video_clock(90000);
+    // Free source ports, so that tests running side by side do not share 8000 and 8002.
+    RtspServerConfig* cfg = RtspServerConfig::instance();
+    video_port = peer::free_port(true);
+    audio_port = peer::free_port(true);
+    cfg->m_video_server_port = video_port;
+    cfg->m_audio_server_port = audio_port;
+    set_session_id_counter(1880);
+    if (rtsp_service_open(0) == 0) mPort = rtsp_service_port();
+}
+
+Server::~Server() {
+    rtsp_service_destroy();
+    on_video_open = nullptr;
+    on_video_close = nullptr;
+    on_audio_open = nullptr;
+    on_audio_close = nullptr;
+}
+
+bool eventually(const std::function<bool()>& cond, int timeout_ms) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < end) {
+        if (cond()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return cond();
+}
+
+}  // namespace harness

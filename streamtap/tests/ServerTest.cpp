@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ServerHarness.h"
+#include "streamtap/RtpSender.h"
+
+namespace {
+
+using harness::counters;
+using harness::eventually;
+using peer::Response;
+using peer::RtspClient;
+
+std::string transport_for(int port) {
+    return "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" + std::to_string(port + 1) + "\r\n";
+}
+
+class Server : public ::testing::Test {
+protected:
+    void SetUp() override {
+        counters.video_open = counters.video_close = counters.audio_open = counters.audio_close = 0;
+        ASSERT_TRUE(server.ok());
+    }
+    harness::Server server;
+};
+
+TEST_F(Server, OptionsAndDescribe) {
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server.port()));
+    ASSERT_TRUE(c.send_raw("OPTIONS " + server.url() + " RTSP/1.0\r\nCSeq: 1\r\n\r\n"));
+    Response r = c.read_response();
+    EXPECT_EQ(r.raw, "RTSP/1.0 200 OK\r\nCSeq: 1\r\n"
+                     "Public: OPTIONS, DESCRIBE, SETUP, TEARDOWN, PLAY, PAUSE,GET_PARAMETER\r\n\r\n");
+
+    r = c.request("DESCRIBE", server.url(".k=640&&k=480"));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers["content-type"], "application/sdp");
+    EXPECT_EQ(r.headers["content-base"], server.url(".k=640&&k=480"));
+    EXPECT_EQ(r.body.size(), static_cast<size_t>(atoi(r.headers["content-length"].c_str())));
+    EXPECT_EQ(r.body.compare(0, 45, "v=0\r\ns=vistrel\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\na="), 0) << r.body;
+    EXPECT_NE(r.body.find("Z0JAHqbAoD2hAAADAAEAAAMAKA8QIuA="), std::string::npos) << "640 wide parameter sets";
+
+    r = c.request("GET_PARAMETER", server.url());
+    EXPECT_EQ(r.status, 200);
+    r = c.request("DESCRIBE", "rtsp://127.0.0.1/other");
+    EXPECT_EQ(r.raw, "RTSP/1.0 404 File Url Not Found, Or In Incorrect Format\r\nCSeq: 3\r\n\r\n");
+    EXPECT_TRUE(c.closed_by_server());
+}
+
+TEST_F(Server, SetupRegistersTracksAndPlayListsThem) {
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server.port()));
+    ASSERT_EQ(c.request("DESCRIBE", server.url()).status, 200);
+    Response r = c.request("SETUP", server.url("/trackID=3"), transport_for(6000));
+    EXPECT_EQ(r.raw, "RTSP/1.0 404 Stream Not Found\r\nCSeq: 2\r\n\r\n");
+    r = c.request("SETUP", server.url("/trackID=2"), "Transport: RTP/AVP;unicast\r\n");
+    EXPECT_EQ(r.status, 400);
+    r = c.request("SETUP", server.url(".q/trackID=2"), transport_for(6000));
+    char expect[256];
+    snprintf(expect, sizeof expect,
+             "RTSP/1.0 200 OK\r\nCSeq: 4\r\nSession: 1881;timeout=10\r\n"
+             "Transport: RTP/AVP;unicast;server_port=%d-%d;client_port=6000-6001;ssrc=0000000A\r\n\r\n",
+             server.audio_port, server.audio_port + 1);
+    EXPECT_EQ(r.raw, expect);
+    EXPECT_EQ(MP3RtpTransportSession::instance()->client_count(), 1u);
+    EXPECT_EQ(H264RtpTransportSession::instance()->client_count(), 0u);
+
+    r = c.request("SETUP", server.url(".q"), transport_for(6002));
+    EXPECT_NE(r.headers["transport"].find("server_port=" + std::to_string(server.audio_port)), std::string::npos)
+        << "the last media session set up is reported";
+    EXPECT_EQ(H264RtpTransportSession::instance()->client_count(), 1u);
+
+    r = c.request("SETUP", "rtsp://127.0.0.1/nothing/trackID=1", transport_for(6004));
+    EXPECT_EQ(r.status, 404);
+    EXPECT_NE(r.raw.find("404 Session Not Found"), std::string::npos);
+
+    r = c.request("PLAY", server.url());
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers["rtp-info"], "url=" + server.url(".q/trackID=2") + ",url=" + server.url(".q") + ",url=" +
+                                         server.url(".q"));
+    EXPECT_EQ(r.headers["session"], "1881;timeout=10");
+    EXPECT_TRUE(eventually([] { return counters.video_open == 1 && counters.audio_open == 1; }));
+
+    r = c.request("PAUSE", "rtsp://127.0.0.1/");
+    EXPECT_EQ(r.status, 404);
+    r = c.request("PAUSE", server.url());
+    EXPECT_EQ(r.status, 200);
+    EXPECT_TRUE(server.transport()->capture_started()) << "PAUSE stops nothing";
+
+    r = c.request("TEARDOWN", server.url());
+    EXPECT_EQ(r.headers["connection"], "Close");
+    EXPECT_TRUE(c.closed_by_server());
+    EXPECT_TRUE(eventually([] { return counters.video_close >= 1 && counters.audio_close >= 1; }));
+    EXPECT_FALSE(server.transport()->capture_started());
+    EXPECT_EQ(H264RtpTransportSession::instance()->client_count(), 0u);
+}
+
+TEST_F(Server, AtMostFiveSessions) {
+    std::vector<std::unique_ptr<RtspClient>> clients;
+    for (int i = 0; i < 5; ++i) {
+        clients.emplace_back(new RtspClient);
+        ASSERT_TRUE(clients.back()->connect(server.port(), "127.0.0." + std::to_string(2 + i)));
+        ASSERT_EQ(clients.back()->request("OPTIONS", server.url()).status, 200) << i;
+    }
+    EXPECT_EQ(server.transport()->conn_amount(), 5);
+    RtspClient sixth;
+    ASSERT_TRUE(sixth.connect(server.port(), "127.0.0.7"));
+    EXPECT_TRUE(sixth.closed_by_server());
+    for (auto& c : clients) EXPECT_EQ(c->request("OPTIONS", server.url()).status, 200) << "others untouched";
+
+    clients[2].reset();
+    EXPECT_TRUE(eventually([&] { return server.transport()->conn_amount() == 4; }));
+    RtspClient again;
+    ASSERT_TRUE(again.connect(server.port(), "127.0.0.7"));
+    EXPECT_EQ(again.request("OPTIONS", server.url()).status, 200);
+}
+
+TEST_F(Server, SameAddressReplacesTheOldSession) {
+    RtspClient a;
+    ASSERT_TRUE(a.connect(server.port(), "127.0.0.9"));
+    ASSERT_EQ(a.request("SETUP", server.url("/trackID=1"), transport_for(6100)).status, 200);
+    ASSERT_EQ(a.request("PLAY", server.url()).status, 200);
+    ASSERT_TRUE(eventually([] { return counters.video_open == 1; }));
+
+    RtspClient b;
+    ASSERT_TRUE(b.connect(server.port(), "127.0.0.9"));
+    EXPECT_TRUE(a.closed_by_server());
+    EXPECT_TRUE(eventually([] { return counters.video_close == 1; })) << "it was the only session";
+    ASSERT_EQ(b.request("SETUP", server.url("/trackID=1"), transport_for(6102)).status, 200);
+    ASSERT_EQ(b.request("PLAY", server.url()).status, 200);
+    EXPECT_TRUE(eventually([] { return counters.video_open == 2; }));
+    EXPECT_EQ(server.transport()->conn_amount(), 1);
+}
+
+// The pipeline starts at a PLAY that finds it stopped, however many sessions are open.
+TEST_F(Server, PlayStartsAStoppedPipelineWithOthersConnected) {
+    RtspClient idle;
+    ASSERT_TRUE(idle.connect(server.port(), "127.0.0.11"));
+    ASSERT_EQ(idle.request("OPTIONS", server.url()).status, 200);
+    RtspClient player;
+    ASSERT_TRUE(player.connect(server.port(), "127.0.0.12"));
+    ASSERT_EQ(player.request("SETUP", server.url("/trackID=1"), transport_for(6200)).status, 200);
+    ASSERT_EQ(player.request("PLAY", server.url()).status, 200);
+    EXPECT_TRUE(eventually([] { return counters.video_open == 1 && counters.audio_open == 1; }));
+    ASSERT_EQ(player.request("PLAY", server.url()).status, 200);
+    EXPECT_EQ(counters.video_open, 1) << "a running pipeline is not started again";
+}
+
+TEST_F(Server, UnknownMethodEndsTheSessionWithoutReply) {
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server.port()));
+    ASSERT_TRUE(c.send_raw("describe " + server.url() + " RTSP/1.0\r\nCSeq: 1\r\n\r\n"));
+    EXPECT_TRUE(c.closed_by_server());
+    EXPECT_TRUE(eventually([&] { return server.transport()->conn_amount() == 0; }));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Media through the in-process server: RTP reassembled by the test's own receiver, and
+// ffprobe / ffmpeg as outside clients.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "ServerHarness.h"
+#include "mediafeed/MediaFiles.h"
+#include "streamtap/Capture.h"
+#include "streamtap/RtpSender.h"
+#include "streamtap/StreamtapService.h"
+
+namespace {
+
+using peer::Bytes;
+using peer::RtspClient;
+
+std::string transport_for(int port) {
+    return "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" + std::to_string(port + 1) + "\r\n";
+}
+
+// Stands in for the media recorder: units into the service while the video capture is open.
+class VideoSource {
+public:
+    explicit VideoSource(std::vector<Bytes> units) : mUnits(std::move(units)) {}
+    ~VideoSource() { stop(); }
+    void start() {
+        stop();
+        mRun = true;
+        mThread = std::thread([this] {
+            auto next = std::chrono::steady_clock::now();
+            for (size_t i = 0; mRun; i = (i + 1) % mUnits.size()) {
+                streamtap_handle_unit(mUnits[i].data(), mUnits[i].size());
+                next += std::chrono::milliseconds(40);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    void stop() {
+        mRun = false;
+        if (mThread.joinable()) mThread.join();
+    }
+
+private:
+    std::vector<Bytes> mUnits;
+    std::atomic<bool> mRun{false};
+    std::thread mThread;
+};
+
+class Stream : public ::testing::Test {
+protected:
+    void SetUp() override {
+        h264 = root.path() + "/clip.h264";
+        aac = root.path() + "/clip.aac";
+        ASSERT_TRUE(peer::make_h264(h264, 2)) << "ffmpeg could not make the H.264 clip";
+        ASSERT_TRUE(peer::make_aac(aac, 2)) << "ffmpeg could not make the AAC clip";
+        Bytes stream;
+        ASSERT_TRUE(mediafeed::read_file(h264, &stream));
+        units = mediafeed::annexb_access_units(stream);
+        fed_nals = mediafeed::split_annexb(stream);
+        for (const Bytes& f : mediafeed::read_adts_frames(aac)) fed_aus.emplace_back(f.begin() + 7, f.end());
+        ASSERT_FALSE(units.empty());
+        ASSERT_FALSE(fed_aus.empty());
+        video.reset(new VideoSource(units));
+        setenv("HOST_STREAMTAP_AAC", aac.c_str(), 1);
+        harness::on_video_open = [this] { video->start(); };
+        harness::on_video_close = [this] { video->stop(); };
+        harness::on_audio_open = [] { start_audio_record_enc(); };
+        harness::on_audio_close = [] { stop_audio_record_enc(); };
+        // The hooks are in place before the server's threads start.
+        server.reset(new harness::Server);
+        ASSERT_TRUE(server->ok());
+    }
+    void TearDown() override {
+        // The server's threads call the hooks: it goes first.
+        server.reset();
+        harness::on_video_open = nullptr;
+        harness::on_video_close = nullptr;
+        video.reset();
+        unsetenv("HOST_STREAMTAP_AAC");
+    }
+    std::string root_dir() { return getenv("BOARD_ROOT"); }
+
+    testing_support::ScopedBoardRoot root;
+    std::unique_ptr<harness::Server> server;
+    std::string h264, aac;
+    std::vector<Bytes> units, fed_nals, fed_aus;
+    std::unique_ptr<VideoSource> video;
+};
+
+void expect_one_stream(const std::vector<peer::RtpPacket>& ps, int pt) {
+    ASSERT_FALSE(ps.empty());
+    std::set<uint32_t> ssrcs;
+    for (size_t i = 0; i < ps.size(); ++i) {
+        ssrcs.insert(ps[i].ssrc);
+        EXPECT_EQ(ps[i].pt, pt);
+        if (i > 0) {
+            ASSERT_EQ(static_cast<uint16_t>(ps[i - 1].seq + 1), ps[i].seq) << "packet " << i;
+        }
+    }
+    EXPECT_EQ(ssrcs, std::set<uint32_t>{kRtpSsrc});
+}
+
+TEST_F(Stream, ReceivedNalUnitsAndAacFramesMatchWhatWasFed) {
+    peer::RtpReceiver vrx;
+    peer::RtpReceiver arx;
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server->port()));
+    ASSERT_EQ(c.request("DESCRIBE", server->url()).status, 200);
+    peer::Response r = c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port()));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_NE(r.headers["transport"].find("ssrc=0000000A"), std::string::npos);
+    ASSERT_EQ(c.request("SETUP", server->url("/trackID=2"), transport_for(arx.port())).status, 200);
+    ASSERT_EQ(c.request("PLAY", server->url()).status, 200);
+    // 2 s of clip, looping: over 3 s the second loop starts.
+    EXPECT_TRUE(arx.wait_for(130, 8000));
+    EXPECT_TRUE(vrx.wait_for(120, 8000));
+    c.request("TEARDOWN", server->url());
+
+    auto vps = vrx.packets();
+    auto aps = arx.packets();
+    expect_one_stream(vps, 96);
+    expect_one_stream(aps, 98);
+
+    std::vector<Bytes> nals = peer::depacketize_h264(vps);
+    ASSERT_GT(nals.size(), 60u);
+    // The pipeline starts at the clip's first unit: parameter sets first, then the IDR picture.
+    EXPECT_EQ(nals[0][0] & 0x1F, 7);
+    EXPECT_EQ(nals[1][0] & 0x1F, 8);
+    EXPECT_EQ(peer::find_cyclic(fed_nals, nals), 0) << "NAL units damaged, lost or out of order";
+
+    std::vector<Bytes> aus = peer::depacketize_aac(aps);
+    ASSERT_GT(aus.size(), 100u);
+    EXPECT_EQ(peer::find_cyclic(fed_aus, aus), 0) << "AAC frames damaged, lost or out of order";
+
+    // Timestamps: packets of one unit share one, units step by 40 ms at 90 kHz (with jitter).
+    uint32_t first_step = 0;
+    for (size_t i = 1; i < vps.size() && first_step == 0; ++i) first_step = vps[i].ts - vps[i - 1].ts;
+    EXPECT_NEAR(static_cast<double>(vps.back().ts - vps[0].ts) / 90000.0,
+                static_cast<double>(aps.back().ts - aps[0].ts) / 48000.0, 0.5);
+}
+
+TEST_F(Stream, VideoAloneIsNotHeldBackForAudio) {
+    peer::RtpReceiver vrx;
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server->port()));
+    ASSERT_EQ(c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port())).status, 200);
+    ASSERT_EQ(c.request("PLAY", server->url()).status, 200);
+    // 25 units a second; with the hold-back every video-only client got two units and then nothing.
+    EXPECT_TRUE(vrx.wait_for(100, 8000)) << vrx.count() << " packets";
+    EXPECT_GT(peer::depacketize_h264(vrx.packets()).size(), 40u);
+}
+
+// A destination the kernel refuses (broadcast without SO_BROADCAST) sorts first among the
+// senders' clients; the real client behind it must still get every packet.
+TEST_F(Stream, AFailingClientCostsTheOthersNothing) {
+    const RtspSession* first = reinterpret_cast<const RtspSession*>(1);
+    peer::RtpReceiver vrx;
+    peer::RtpReceiver arx;
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server->port()));
+    ASSERT_EQ(c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port())).status, 200);
+    ASSERT_EQ(c.request("SETUP", server->url("/trackID=2"), transport_for(arx.port())).status, 200);
+    H264RtpTransportSession::instance()->AddClient(first, 9, "255.255.255.255");
+    MP3RtpTransportSession::instance()->AddClient(first, 9, "255.255.255.255");
+    ASSERT_EQ(c.request("PLAY", server->url()).status, 200);
+    EXPECT_TRUE(vrx.wait_for(100, 8000));
+    EXPECT_TRUE(arx.wait_for(60, 8000));
+    c.request("TEARDOWN", server->url());
+    auto vps = vrx.packets();
+    auto aps = arx.packets();
+    expect_one_stream(vps, 96);
+    expect_one_stream(aps, 98);
+    EXPECT_EQ(peer::find_cyclic(fed_nals, peer::depacketize_h264(vps)), 0);
+    EXPECT_EQ(peer::find_cyclic(fed_aus, peer::depacketize_aac(aps)), 0);
+}
+
+TEST_F(Stream, FfprobeSeesH264AndAac) {
+    std::string out;
+    int rc = peer::run_command("timeout -k 5 30 ffprobe -v error -rtsp_transport udp -show_entries "
+                               "stream=codec_name -of csv=p=0 '" + server->url() + "'",
+                               &out);
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("h264"), std::string::npos) << out;
+    EXPECT_NE(out.find("aac"), std::string::npos) << out;
+}
+
+TEST_F(Stream, FfmpegDecodesBothTracks) {
+    struct Case {
+        const char* map;
+        const char* limit;
+        size_t min_frames;
+    } cases[] = {
+        {"0:v:0", "-frames:v 40", 40},
+        {"0:a:0", "-t 2", 60},
+    };
+    for (const Case& k : cases) {
+        std::string out;
+        int rc = peer::run_command(std::string("timeout -k 5 30 ffmpeg -nostdin -v error -rtsp_transport udp -i '") +
+                                       server->url() + "' -map " + k.map + " " + k.limit + " -f framecrc -",
+                                   &out);
+        EXPECT_EQ(rc, 0) << k.map << out.substr(0, 2000);
+        size_t frames = 0;
+        size_t errors = 0;
+        size_t pos = 0;
+        while ((pos = out.find('\n', pos)) != std::string::npos) {
+            ++pos;
+            if (out.compare(pos, 3, "0, ") == 0) ++frames;
+        }
+        if (out.find("error") != std::string::npos) ++errors;
+        EXPECT_GE(frames, k.min_frames) << k.map << out.substr(0, 2000);
+        EXPECT_EQ(errors, 0u) << out.substr(0, 2000);
+        // Each run ends with TEARDOWN; wait for the pipeline to stop before the next.
+        EXPECT_TRUE(harness::eventually([&] { return !server->transport()->capture_started(); }, 5000));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Loop turns are up to 2 s apart when nothing happens: these wait seconds.
+TEST(Loop, CloseCaptureFlagReopensWhenFollowingMain) {
+    harness::counters.video_open = harness::counters.video_close = 0;
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server.port()));
+    ASSERT_EQ(c.request("DESCRIBE", server.url(".k=640&&k=480&&k=sd&&k=main&&k=0&&k=0&&k=0&&k=followmain&&k=25"))
+                  .status,
+              200);
+    ASSERT_EQ(g_follow_main.load(), 1);
+    ASSERT_EQ(c.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+    ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
+    ASSERT_TRUE(harness::eventually([] { return harness::counters.video_open == 1; }));
+    g_traveling_mode.store(6);
+    g_close_capture.store(1);
+    ASSERT_EQ(c.request("OPTIONS", server.url()).status, 200);  // a loop turn
+    EXPECT_TRUE(harness::eventually([] { return harness::counters.video_close == 1; }, 3000));
+    EXPECT_TRUE(harness::eventually([] { return harness::counters.video_open == 2; }, 7000));
+    EXPECT_EQ(g_traveling_mode.load(), 1) << "re-opened in traveling mode 1";
+    EXPECT_EQ(g_close_capture.load(), 0);
+}
+
+TEST(Loop, ConnectionLimitEndsTheProcess) {
+    std::atomic<uint8_t> run{1};
+    rtsp_service_set_run_flag(&run);
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    server.transport()->m_first_connections.store(kRtspFirstConnectionLimit);
+    {
+        RtspClient c;
+        ASSERT_TRUE(c.connect(server.port()));
+        ASSERT_EQ(c.request("OPTIONS", server.url()).status, 200);
+        EXPECT_EQ(run.load(), 1);
+    }
+    EXPECT_TRUE(harness::eventually([&] { return run.load() == 0; }, 5000)) << "the last session ended";
+    rtsp_service_set_run_flag(nullptr);
+}
+
+}  // namespace
