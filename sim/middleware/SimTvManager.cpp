@@ -68,7 +68,10 @@ public:
     SimTvConnection(SimTvService& service, const sp<android::ITvManagerClient>& client)
         : mService(service), mTv(service.tv()), mClient(client) {}
 
-    void disconnect() override { mClient.clear(); }
+    void disconnect() override {
+        std::lock_guard<std::mutex> l(mClientLock);
+        mClient.clear();
+    }
 
     // Sources.
     bool setInputSource(int32_t src) override { return switchTo(src); }
@@ -266,13 +269,13 @@ public:
         }
         return true;
     }
+    // The values stay with the connection until its next common command.
     int16_t* setZarnCommonCommand(String8 command, int32_t& length) override {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        mTv.commonReply.clear();
-        if (command == String8("GetSourceCount")) mTv.commonReply = {7};
-        else if (command == String8("GetVersion")) mTv.commonReply = {1, 0, 3};
-        length = static_cast<int32_t>(mTv.commonReply.size());
-        return mTv.commonReply.data();
+        mCommonReply.clear();
+        if (command == String8("GetSourceCount")) mCommonReply = {7};
+        else if (command == String8("GetVersion")) mCommonReply = {1, 0, 3};
+        length = static_cast<int32_t>(mCommonReply.size());
+        return mCommonReply.data();
     }
     int32_t executeShellCmd(String8) override { return -1; }  // never runs anything
     bool sendStrCommand(int32_t, int32_t, int32_t) override { return true; }
@@ -326,7 +329,12 @@ private:
             std::lock_guard<std::mutex> l(mTv.lock);
             mTv.inputSource = src;
         }
-        mService.events().post(mClient, android::ITvManagerClient::EVENT_SIGNAL_LOCK, src, 0, 0);
+        sp<android::ITvManagerClient> client;
+        {
+            std::lock_guard<std::mutex> l(mClientLock);
+            client = mClient;
+        }
+        mService.events().post(client, android::ITvManagerClient::EVENT_SIGNAL_LOCK, src, 0, 0);
         return true;
     }
     bool setFlag(bool& flag, bool value) {
@@ -358,7 +366,9 @@ private:
 
     SimTvService& mService;
     TvState& mTv;
+    std::mutex mClientLock;
     sp<android::ITvManagerClient> mClient;
+    std::vector<int16_t> mCommonReply;
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <tvmanager/ITvManagerClient.h>
 #include <tvmanager/ITvManagerService.h>
 #include <tvmanager/TvManagerDefaults.h>
-#include <utils/KeyedVector.h>
 
 #include <condition_variable>
 #include <deque>
@@ -65,7 +64,6 @@ struct TvState {
     std::vector<uint8_t> spiFlash = std::vector<uint8_t>(1 << 20, 0xFF);
     std::vector<uint8_t> flash = std::vector<uint8_t>(1 << 20, 0xFF);
     std::vector<uint8_t> eeprom = std::vector<uint8_t>(1 << 16, 0xFF);
-    std::vector<int16_t> commonReply;
 };
 
 class SimTvManager;

@@ -76,6 +76,29 @@ public:
         std::lock_guard<std::mutex> l(mMutex);
         return mConnects;
     }
+    // Holding a code's requests for a while shows whether the client lets them overlap.
+    void setDelay(uint32_t code, int ms) {
+        std::lock_guard<std::mutex> l(mMutex);
+        mDelays[code] = ms;
+    }
+    int delay(uint32_t code) {
+        std::lock_guard<std::mutex> l(mMutex);
+        auto it = mDelays.find(code);
+        return it == mDelays.end() ? 0 : it->second;
+    }
+    void enter(uint32_t code) {
+        std::lock_guard<std::mutex> l(mMutex);
+        const int n = ++mInFlight[code];
+        if (n > mMaxInFlight[code]) mMaxInFlight[code] = n;
+    }
+    void leave(uint32_t code) {
+        std::lock_guard<std::mutex> l(mMutex);
+        --mInFlight[code];
+    }
+    int32_t maxInFlight(uint32_t code) {
+        std::lock_guard<std::mutex> l(mMutex);
+        return mMaxInFlight[code];
+    }
 
 private:
     std::mutex mMutex;
@@ -84,6 +107,7 @@ private:
     std::map<uint32_t, std::vector<uint8_t>> mScripts;
     sp<IBinder> mClient;
     int32_t mConnects = 0;
+    std::map<uint32_t, int> mDelays, mInFlight, mMaxInFlight;
 };
 
 Journal gJournal;
@@ -92,6 +116,9 @@ class Connection : public BBinder {
 protected:
     status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags) override {
         const uint8_t* p = data.data();
+        gJournal.enter(code);
+        if (const int ms = gJournal.delay(code)) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        gJournal.leave(code);
         gJournal.add(Record{code, flags, std::vector<uint8_t>(p, p + data.dataSize())});
         std::vector<uint8_t> answer = gJournal.scripted(code);
         if (!answer.empty()) reply->write(answer.data(), answer.size());
@@ -118,7 +145,7 @@ private:
     sp<IBinder> mConnection;
 };
 
-enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CLEAR = 4, CONNECTS = 5 };
+enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CLEAR = 4, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7 };
 
 class Control : public BBinder {
 protected:
@@ -162,6 +189,14 @@ protected:
                 return NO_ERROR;
             case CONNECTS:
                 reply->writeInt32(gJournal.connects());
+                return NO_ERROR;
+            case DELAY: {
+                const uint32_t forCode = static_cast<uint32_t>(data.readInt32());
+                gJournal.setDelay(forCode, data.readInt32());
+                return NO_ERROR;
+            }
+            case MAX_IN_FLIGHT:
+                reply->writeInt32(gJournal.maxInFlight(static_cast<uint32_t>(data.readInt32())));
                 return NO_ERROR;
             default:
                 return BBinder::onTransact(code, data, reply, flags);

@@ -189,6 +189,46 @@ struct Count : In<int32_t> {
     template <size_t I, class L> static void answer(Parcel* r, L& l) { r->writeInt32(capped(std::get<I>(l))); }
 };
 
+// A value that travels as int64 (unsigned values zero-extended).
+template <class T>
+struct In64 : In<T> {
+    template <size_t I, class A> static void request(Parcel& d, A& a) { d.writeInt64(static_cast<int64_t>(std::get<I>(a))); }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) {
+        std::get<I>(l) = static_cast<T>(d.readInt64());
+        return true;
+    }
+};
+
+// A record that travels as its memory image (padded to 4 bytes by the Parcel).
+template <class T>
+struct RawIn : NoWire {
+    static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
+    using Local = T;
+    template <size_t I, class A> static void request(Parcel& d, A& a) { d.write(&std::get<I>(a), sizeof(T)); }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) {
+        d.read(&std::get<I>(l), sizeof(T));
+        return true;
+    }
+    template <size_t I, class L> static decltype(auto) pass(L& l) { return std::get<I>(l); }
+};
+
+// Output memory image behind a reference; a reply too short leaves it as it was.
+template <class T>
+struct RawOut : NoWire {
+    static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
+    using Local = T;
+    template <size_t I, class A> static void reply(const Parcel& r, A& a) { r.read(&std::get<I>(a), sizeof(T)); }
+    template <size_t I, class L> static decltype(auto) pass(L& l) { return std::get<I>(l); }
+    template <size_t I, class L> static void answer(Parcel* r, L& l) { r->write(&std::get<I>(l), sizeof(T)); }
+};
+
+// Operations that pass a caller-built request (token included) through unchanged and leave the
+// reply to the caller; the status is what the caller sees.
+inline android::status_t passThrough(android::IBinder* remote, uint32_t code, const Parcel& request,
+                                     Parcel* reply) {
+    return remote->transact(code, request, reply, 0);
+}
+
 // Result codecs. A plain type R stands for Result<R>.
 template <class R>
 struct Result {
