@@ -1,18 +1,98 @@
-// The context object (handle 0): keeps the name -> binder table of one board root.
+// The context object (handle 0) of one board root: the table of named services. An entry goes
+// when its process dies; a new registration under a taken name replaces the old one.
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
 #include <binder/ProcessState.h>
 
 #include <stdio.h>
 
+#include <map>
+#include <mutex>
+
+#include <utils/String8.h>
+
 using namespace android;
+
+namespace {
+
+class ServiceManager : public BnServiceManager, public IBinder::DeathRecipient {
+public:
+    sp<IBinder> getService(const String16& name) const override { return checkService(name); }
+
+    sp<IBinder> checkService(const String16& name) const override {
+        std::lock_guard<std::mutex> l(mLock);
+        auto it = mServices.find(String8(name).string());
+        return it != mServices.end() ? it->second : nullptr;
+    }
+
+    status_t addService(const String16& name, const sp<IBinder>& service,
+                        bool /*allowIsolated*/) override {
+        if (service == nullptr || name.size() == 0 || name.size() > 127) return BAD_VALUE;
+        sp<IBinder> old;
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            const std::string key = String8(name).string();
+            auto it = mServices.find(key);
+            if (it != mServices.end()) old = it->second;
+            mServices[key] = service;
+        }
+        if (old != nullptr && old != service && !stillListed(old)) {
+            old->unlinkToDeath(this);
+        }
+        if (service->remoteBinder() != nullptr) {
+            // Linking twice is harmless: the first obituary removes every entry of the binder.
+            service->linkToDeath(this);
+        }
+        return NO_ERROR;
+    }
+
+    Vector<String16> listServices() override {
+        Vector<String16> list;
+        std::lock_guard<std::mutex> l(mLock);
+        for (const auto& e : mServices) list.add(String16(e.first.c_str()));
+        return list;
+    }
+
+    void binderDied(const wp<IBinder>& who) override {
+        std::vector<sp<IBinder>> gone;  // released outside the lock
+        std::lock_guard<std::mutex> l(mLock);
+        for (auto it = mServices.begin(); it != mServices.end();) {
+            if (it->second.get() == who.unsafe_get()) {
+                gone.push_back(it->second);
+                it = mServices.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+private:
+    bool stillListed(const sp<IBinder>& b) const {
+        std::lock_guard<std::mutex> l(mLock);
+        for (const auto& e : mServices) {
+            if (e.second == b) return true;
+        }
+        return false;
+    }
+
+    mutable std::mutex mLock;
+    std::map<std::string, sp<IBinder>> mServices;
+};
+
+}  // namespace
 
 int main() {
     sp<ProcessState> proc = ProcessState::self();
+    sp<ServiceManager> sm = new ServiceManager;
+    proc->setContextObject(sm);
     if (!proc->becomeContextManager(nullptr, nullptr)) {
-        fprintf(stderr, "servicemanager: cannot become the context manager\n");
+        fprintf(stderr, "servicemanager: cannot become the context manager (one runs already?)\n");
         return 1;
     }
+    printf("servicemanager: ready\n");
+    fflush(stdout);
+    proc->setThreadPoolMaxThreadCount(4);
+    proc->startThreadPool();
     IPCThreadState::self()->joinThreadPool(true);
     return 0;
 }

@@ -1,18 +1,66 @@
 // Internals shared by the runtime's classes.
 #pragma once
 
+#include <sys/types.h>
+
+#include <memory>
+#include <vector>
+
 #include <binder/Binder.h>
 #include <binder/BpBinder.h>
+#include <binder/IPCThreadState.h>
 #include <binder/Parcel.h>
+#include <binder/ProcessState.h>
+
+#include "ProcessImpl.h"
+#include "Wire.h"
 
 namespace android {
 
+struct Peer;
+
+// A message as read from a socket: header, data bytes (malloc'd) and object offsets.
+struct Message {
+    wire::MsgHeader h{};
+    uint8_t* data = nullptr;
+    std::vector<uint64_t> offsets;
+    Message() = default;
+    Message(const Message&) = delete;
+    Message& operator=(const Message&) = delete;
+    ~Message();
+};
+
 class BinderRuntime {
 public:
-    // Fills the flat object for a non-null binder written into a parcel.
+    // Parcel side.
     static status_t flatten(const sp<IBinder>& binder, bool weak, flat_binder_object* out);
-    // A local object is being destroyed: other processes can no longer reach it.
     static void forgetLocal(BBinder* binder);
+
+    // Proxy side.
+    static bool target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id);
+    static bool handleAlive(int32_t handle);
+    static void proxyGone(BpBinder* proxy);
+    static void markProxyDead(BpBinder* proxy);
+
+    // Messages.
+    static bool readMessage(int fd, Message* msg);
+    static bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags, int32_t status,
+                            uint64_t target, const Parcel* payload);
+    // Turns a received message into `out`, resolving its binder objects; refuses a malformed
+    // object table as the driver would.
+    static status_t adopt(Message* msg, Parcel* out);
+    static size_t payloadSize(const Parcel& p);
+
+    // Serves one incoming transaction that arrived on `fd` from (pid, uid); the caller has read
+    // it. `rearm` is called once the channel may be read by another thread.
+    static void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*),
+                      void* rearmArg);
+
+    static void runAsync(ProcessState::Impl::AsyncCall& call);
+    static void destroyThreadState(IPCThreadState* state);
+    static void peerDied(const std::shared_ptr<Peer>& peer);
+    static ProcessState::Impl* process();
+    static pid_t selfPid();
 };
 
 }  // namespace android

@@ -72,6 +72,7 @@ private:
     mutable Mutex mLock;
     bool mAlive;
     bool mObitsSent;
+    mutable bool mDescriptorFetched = false;
     std::vector<Obituary> mObituaries;
     std::vector<ObjectEntry> mObjects;
     mutable String16 mDescriptorCache;

@@ -47,6 +47,8 @@ public:
 
     static void shutdown();
 
+    class Impl;  // the runtime's internals (host/binder/src)
+
 private:
     // The runtime's internals (host/binder/src).
     friend class BinderRuntime;
@@ -57,7 +59,6 @@ private:
     IPCThreadState(const IPCThreadState& o);
     IPCThreadState& operator=(const IPCThreadState& o);
 
-    class Impl;
     Impl* const mImpl;
     status_t mLastError;
     pid_t mCallingPid;

@@ -44,6 +44,8 @@ public:
     status_t setThreadPoolMaxThreadCount(size_t maxThreads);
     void giveThreadPoolName();
 
+    class Impl;  // the runtime's internals (host/binder/src)
+
 private:
     // The runtime's internals (host/binder/src).
     friend class BinderRuntime;
@@ -54,7 +56,6 @@ private:
     ProcessState(const ProcessState& o);
     ProcessState& operator=(const ProcessState& o);
 
-    class Impl;
     Impl* const mImpl;
 };
 

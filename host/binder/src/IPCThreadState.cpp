@@ -1,0 +1,417 @@
+// The thread side of the runtime: sending a transaction and waiting for its reply, serving the
+// call-backs that arrive meanwhile, and serving incoming transactions for the pool.
+#include <binder/IPCThreadState.h>
+
+#include <stdlib.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include <log/log.h>
+
+#include "BinderRuntime.h"
+#include "Peer.h"
+#include "ProcessImpl.h"
+
+#undef LOG_TAG
+#define LOG_TAG "IPCThreadState"
+
+namespace android {
+
+Message::~Message() { free(data); }
+
+class IPCThreadState::Impl {
+public:
+    // This thread's own call channels, one per peer process.
+    struct Own {
+        std::shared_ptr<Peer> peer;
+        int fd;
+        uid_t uid;
+    };
+    // Calls this thread is serving, innermost last: a call made meanwhile to the process of
+    // one of them goes back on its channel, to the thread that waits there.
+    struct Incoming {
+        pid_t pid;
+        uid_t uid;
+        int fd;
+    };
+
+    std::unordered_map<pid_t, Own> own;
+    std::vector<Incoming> stack;
+
+    ~Impl() {
+        for (auto& o : own) close(o.second.fd);
+    }
+
+    int ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid);
+    void dropOwn(const std::shared_ptr<Peer>& peer);
+};
+
+namespace {
+
+struct ThreadHolder {
+    IPCThreadState* state = nullptr;
+    ~ThreadHolder();
+};
+
+thread_local ThreadHolder tThread;
+
+}  // namespace
+
+ThreadHolder::~ThreadHolder() {
+    IPCThreadState* s = state;
+    state = nullptr;
+    BinderRuntime::destroyThreadState(s);
+}
+
+void BinderRuntime::destroyThreadState(IPCThreadState* s) { delete s; }
+
+int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
+    auto it = own.find(peer->pid);
+    if (it != own.end()) {
+        if (it->second.peer == peer) {
+            *uid = it->second.uid;
+            return it->second.fd;
+        }
+        close(it->second.fd);  // a channel to an earlier process of that pid
+        own.erase(it);
+    }
+    if (peer->dead.load()) return -1;
+    const int fd = wire::connectTo(peer->path);
+    pid_t pid = 0;
+    bool ok = fd >= 0 && wire::peerAllowed(fd, &pid, uid) && pid == peer->pid;
+    if (ok) {
+        wire::MsgHeader h{};
+        h.magic = wire::kMagic;
+        h.kind = wire::HELLO;
+        h.arg = wire::kCallChannel;
+        ok = wire::sendAll(fd, &h, sizeof(h));
+    }
+    if (!ok) {
+        if (fd >= 0) close(fd);
+        BinderRuntime::peerDied(peer);
+        return -1;
+    }
+    own[peer->pid] = Own{peer, fd, *uid};
+    return fd;
+}
+
+void IPCThreadState::Impl::dropOwn(const std::shared_ptr<Peer>& peer) {
+    auto it = own.find(peer->pid);
+    if (it != own.end() && it->second.peer == peer) {
+        close(it->second.fd);
+        own.erase(it);
+    }
+}
+
+// ---- messages
+
+bool BinderRuntime::readMessage(int fd, Message* msg) {
+    if (!wire::recvAll(fd, &msg->h, sizeof(msg->h))) return false;
+    const wire::MsgHeader& h = msg->h;
+    if (h.magic != wire::kMagic) return false;
+    if (h.dataSize > wire::kMaxPayload || h.objCount > wire::kMaxPayload / sizeof(uint64_t) ||
+        h.dataSize + static_cast<size_t>(h.objCount) * sizeof(uint64_t) > wire::kMaxPayload) {
+        ALOGW("refused a message of %u bytes and %u objects", h.dataSize, h.objCount);
+        return false;
+    }
+    if (h.dataSize > 0) {
+        msg->data = static_cast<uint8_t*>(malloc(h.dataSize));
+        if (msg->data == nullptr || !wire::recvAll(fd, msg->data, h.dataSize)) return false;
+    }
+    if (h.objCount > 0) {
+        msg->offsets.resize(h.objCount);
+        if (!wire::recvAll(fd, msg->offsets.data(), h.objCount * sizeof(uint64_t))) return false;
+    }
+    return true;
+}
+
+size_t BinderRuntime::payloadSize(const Parcel& p) {
+    return p.mDataSize + p.mObjects.size() * sizeof(uint64_t);
+}
+
+bool BinderRuntime::sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags,
+                                int32_t status, uint64_t target, const Parcel* payload) {
+    wire::MsgHeader h{};
+    h.magic = wire::kMagic;
+    h.kind = kind;
+    h.code = code;
+    h.flags = flags;
+    h.status = status;
+    h.target = target;
+    if (payload == nullptr) return wire::sendAll(fd, &h, sizeof(h));
+    h.dataSize = static_cast<uint32_t>(payload->mDataSize);
+    h.objCount = static_cast<uint32_t>(payload->mObjects.size());
+    uint64_t small[16];
+    std::vector<uint64_t> big;
+    uint64_t* offsets = small;
+    if (h.objCount > 16) {
+        big.resize(h.objCount);
+        offsets = big.data();
+    }
+    for (size_t i = 0; i < h.objCount; i++) offsets[i] = payload->mObjects[i].offset;
+    return wire::sendAll(fd, &h, sizeof(h), payload->mData, payload->mDataSize, offsets,
+                         h.objCount * sizeof(uint64_t));
+}
+
+status_t BinderRuntime::adopt(Message* msg, Parcel* out) {
+    ProcessState::Impl* p = process();
+    const size_t size = msg->h.dataSize;
+    std::vector<Parcel::Object> objects;
+    objects.reserve(msg->offsets.size());
+    uint64_t end = 0;
+    for (uint64_t off : msg->offsets) {
+        // As the driver does: every object lies inside the data, aligned, in order, apart.
+        if (off % 4 != 0 || off < end || off + sizeof(flat_binder_object) > size) return BAD_VALUE;
+        end = off + sizeof(flat_binder_object);
+        flat_binder_object flat;
+        memcpy(&flat, msg->data + off, sizeof(flat));
+        if (flat.type != BINDER_TYPE_BINDER && flat.type != BINDER_TYPE_HANDLE &&
+            flat.type != BINDER_TYPE_WEAK_BINDER && flat.type != BINDER_TYPE_WEAK_HANDLE) {
+            return BAD_VALUE;
+        }
+        if (flat.binder == 0 || flat.binder > 0x7fffffff) return BAD_VALUE;
+        const pid_t owner = static_cast<pid_t>(flat.binder);
+        sp<IBinder> b;
+        if (owner == p->selfPid) {
+            b = p->localObject(flat.cookie);
+            if (b == nullptr) return BAD_VALUE;
+        } else {
+            status_t err = NO_ERROR;
+            b = p->proxyFor(owner, flat.cookie, &err);
+            if (err != NO_ERROR || b == nullptr) return BAD_VALUE;
+        }
+        objects.push_back(Parcel::Object{static_cast<size_t>(off), b});
+    }
+    out->freeData();
+    out->mData = msg->data;
+    out->mDataSize = size;
+    out->mDataCapacity = size;
+    out->mDataPos = 0;
+    out->mObjects.swap(objects);
+    msg->data = nullptr;
+    return NO_ERROR;
+}
+
+namespace {
+
+void waitAck(int fd) {
+    for (;;) {
+        Message m;
+        if (!BinderRuntime::readMessage(fd, &m) || m.h.kind == wire::ACK) return;
+    }
+}
+
+void ack(int fd) { BinderRuntime::sendMessage(fd, wire::ACK, 0, 0, 0, 0, nullptr); }
+
+}  // namespace
+
+void BinderRuntime::serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*),
+                          void* rearmArg) {
+    ProcessState::Impl* p = process();
+    const uint32_t code = msg->h.code;
+    const uint32_t flags = msg->h.flags;
+    const bool oneway = (flags & IBinder::FLAG_ONEWAY) != 0;
+    const bool hadObjects = msg->h.objCount > 0;
+    std::unique_ptr<Parcel> data(new Parcel);
+    const status_t err = adopt(msg, data.get());
+    if (oneway && hadObjects) ack(fd);  // the sender may let go of them now
+    sp<BBinder> target = err == NO_ERROR ? p->localObject(msg->h.target) : nullptr;
+    if (err != NO_ERROR) ALOGW("refused a malformed transaction from pid %d", pid);
+
+    if (oneway) {
+        if (target == nullptr) {
+            if (rearm != nullptr) rearm(rearmArg);
+            return;
+        }
+        ProcessState::Impl::AsyncCall call{target, code, flags, std::move(data), pid, uid};
+        target.clear();
+        p->dispatchAsync(std::move(call), msg->h.target, rearm, rearmArg);
+        return;
+    }
+
+    Parcel reply;
+    status_t st;
+    if (err != NO_ERROR) {
+        st = FAILED_TRANSACTION;
+    } else if (target == nullptr) {
+        st = DEAD_OBJECT;
+    } else {
+        IPCThreadState* ipc = IPCThreadState::self();
+        const pid_t oldPid = ipc->mCallingPid;
+        const uid_t oldUid = ipc->mCallingUid;
+        const int32_t oldFlags = ipc->mLastTransactionBinderFlags;
+        const int32_t oldPolicy = ipc->mStrictModePolicy;
+        ipc->mCallingPid = pid;
+        ipc->mCallingUid = uid;
+        ipc->mLastTransactionBinderFlags = static_cast<int32_t>(flags);
+        ipc->mImpl->stack.push_back({pid, uid, fd});
+        st = target->transact(code, *data, &reply, flags);
+        ipc->mImpl->stack.pop_back();
+        ipc->mCallingPid = oldPid;
+        ipc->mCallingUid = oldUid;
+        ipc->mLastTransactionBinderFlags = oldFlags;
+        ipc->mStrictModePolicy = oldPolicy;
+    }
+    target.clear();
+    data.reset();
+
+    // Every status reaches the caller as it is, positive ones with their reply; a failure
+    // carries no data, as on the platform.
+    const Parcel* payload = st < 0 ? nullptr : &reply;
+    if (payload != nullptr && payloadSize(reply) > wire::kMaxPayload) {
+        ALOGW("reply of %zu bytes is above the limit", payloadSize(reply));
+        st = FAILED_TRANSACTION;
+        payload = nullptr;
+    }
+    const bool replyObjects = payload != nullptr && reply.objectsCount() > 0;
+    sendMessage(fd, wire::REPLY, 0, 0, st, 0, payload);
+    if (replyObjects) waitAck(fd);
+    if (rearm != nullptr) rearm(rearmArg);
+}
+
+// ---- IPCThreadState
+
+IPCThreadState* IPCThreadState::self() {
+    if (tThread.state == nullptr) tThread.state = new IPCThreadState;
+    return tThread.state;
+}
+
+IPCThreadState* IPCThreadState::selfOrNull() { return tThread.state; }
+
+IPCThreadState::IPCThreadState()
+    : mImpl(new Impl), mLastError(NO_ERROR), mCallingPid(getpid()), mCallingUid(getuid()),
+      mStrictModePolicy(0), mLastTransactionBinderFlags(0) {}
+
+IPCThreadState::~IPCThreadState() { delete mImpl; }
+
+sp<ProcessState> IPCThreadState::process() { return ProcessState::self(); }
+
+status_t IPCThreadState::clearLastError() {
+    const status_t err = mLastError;
+    mLastError = NO_ERROR;
+    return err;
+}
+
+pid_t IPCThreadState::getCallingPid() const { return mCallingPid; }
+uid_t IPCThreadState::getCallingUid() const { return mCallingUid; }
+
+void IPCThreadState::setStrictModePolicy(int32_t policy) { mStrictModePolicy = policy; }
+int32_t IPCThreadState::getStrictModePolicy() const { return mStrictModePolicy; }
+
+void IPCThreadState::setLastTransactionBinderFlags(int32_t flags) {
+    mLastTransactionBinderFlags = flags;
+}
+int32_t IPCThreadState::getLastTransactionBinderFlags() const {
+    return mLastTransactionBinderFlags;
+}
+
+int64_t IPCThreadState::clearCallingIdentity() {
+    const int64_t token = (static_cast<int64_t>(mCallingUid) << 32) |
+                          static_cast<uint32_t>(mCallingPid);
+    mCallingPid = getpid();
+    mCallingUid = getuid();
+    return token;
+}
+
+void IPCThreadState::restoreCallingIdentity(int64_t token) {
+    mCallingUid = static_cast<uid_t>(static_cast<uint64_t>(token) >> 32);
+    mCallingPid = static_cast<pid_t>(static_cast<uint32_t>(token));
+}
+
+void IPCThreadState::flushCommands() {
+    // Reference releases leave at once on this transport: nothing waits here.
+}
+
+void IPCThreadState::joinThreadPool(bool /*isMain*/) {
+    ProcessState::Impl* p = BinderRuntime::process();
+    p->ensureEndpoint();
+    {
+        std::lock_guard<std::mutex> l(p->lock);
+        p->idle++;
+    }
+    p->poolLoop();
+}
+
+void IPCThreadState::stopProcess(bool /*immediate*/) {}
+
+void IPCThreadState::shutdown() {}
+
+status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& data,
+                                  Parcel* reply, uint32_t flags) {
+    if (data.errorCheck() != NO_ERROR) return data.errorCheck();
+    const bool oneway = (flags & IBinder::FLAG_ONEWAY) != 0;
+    Parcel fakeReply;
+    if (reply == nullptr) reply = &fakeReply;
+    reply->freeData();
+
+    // Whoever receives our objects must find our endpoint.
+    BinderRuntime::process()->ensureEndpoint();
+    std::shared_ptr<Peer> peer;
+    uint64_t id = 0;
+    if (!BinderRuntime::target(handle, &peer, &id)) return DEAD_OBJECT;
+    if (BinderRuntime::payloadSize(data) > wire::kMaxPayload) return FAILED_TRANSACTION;
+
+    int fd = -1;
+    uid_t peerUid = 0;
+    bool own = false;
+    if (!oneway) {
+        for (auto it = mImpl->stack.rbegin(); it != mImpl->stack.rend(); ++it) {
+            if (it->pid == peer->pid) {
+                fd = it->fd;
+                peerUid = it->uid;
+                break;
+            }
+        }
+    }
+    if (fd < 0) {
+        fd = mImpl->ownChannel(peer, &peerUid);
+        if (fd < 0) return DEAD_OBJECT;
+        own = true;
+    }
+
+    auto died = [&]() {
+        if (own) {
+            mImpl->dropOwn(peer);
+            BinderRuntime::peerDied(peer);
+        }
+        reply->freeData();
+        return DEAD_OBJECT;
+    };
+
+    if (!BinderRuntime::sendMessage(fd, wire::TRANSACTION, code, flags & IBinder::FLAG_ONEWAY,
+                                    0, id, &data)) {
+        return died();
+    }
+    if (oneway) {
+        if (data.objectsCount() > 0) {
+            Message m;
+            if (!BinderRuntime::readMessage(fd, &m)) return died();
+        }
+        return NO_ERROR;
+    }
+    for (;;) {
+        Message msg;
+        if (!BinderRuntime::readMessage(fd, &msg)) return died();
+        if (msg.h.kind == wire::REPLY) {
+            const status_t st = msg.h.status;
+            const bool objects = msg.h.objCount > 0;
+            const status_t err = BinderRuntime::adopt(&msg, reply);
+            if (objects) ack(fd);
+            if (err != NO_ERROR) {
+                reply->freeData();
+                return FAILED_TRANSACTION;
+            }
+            return st;
+        }
+        if (msg.h.kind == wire::TRANSACTION) {
+            // The callee calls back while it serves this call: served here, as the driver does.
+            BinderRuntime::serve(fd, peer->pid, peerUid, &msg, nullptr, nullptr);
+        }
+    }
+}
+
+}  // namespace android

@@ -1,0 +1,146 @@
+// The process state's internals, shared by the runtime's sources.
+#pragma once
+
+#include <sys/types.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <binder/Binder.h>
+#include <binder/BpBinder.h>
+#include <binder/Parcel.h>
+#include <binder/ProcessState.h>
+
+#include "Peer.h"
+
+namespace android {
+
+constexpr size_t kDefaultMaxThreads = 15;
+
+// What the I/O thread watches.
+struct IoItem {
+    enum Type { LISTEN, HELLO, CONTROL } type;
+    int fd;
+    pid_t pid;
+    uid_t uid;
+    std::shared_ptr<Peer> peer;
+};
+
+
+// A call channel that another process opened to this one; pool threads read it in turn.
+struct PoolChannel {
+    int fd;
+    pid_t pid;
+    uid_t uid;
+};
+
+class ProcessState::Impl {
+public:
+    struct Export {
+        BBinder* raw = nullptr;
+        wp<BBinder> weak;
+        std::map<pid_t, int64_t> counts;  // references held by each other process
+        sp<BBinder> holder;               // set while any other process holds a reference
+        bool pinned = false;              // the context object
+    };
+
+    struct HandleEntry {
+        pid_t owner = -1;
+        uint64_t id = 0;
+        std::shared_ptr<Peer> peer;
+        BpBinder* raw = nullptr;
+        wp<BpBinder> proxy;
+        bool wireRef = false;  // the owner counts a reference for this proxy
+        bool dead = false;
+    };
+
+    struct AcquireWait {
+        Peer* peer;
+        bool done = false;
+        status_t status = NO_ERROR;
+    };
+
+    struct AsyncCall {
+        sp<BBinder> target;
+        uint32_t code;
+        uint32_t flags;
+        std::unique_ptr<Parcel> data;
+        pid_t pid;
+        uid_t uid;
+    };
+
+    struct AsyncQueue {
+        bool busy = false;
+        std::deque<AsyncCall> pending;
+    };
+
+    pid_t selfPid = getpid();
+
+    std::mutex lock;  // endpoint and pool state
+    bool contextManager = false;
+    bool endpointTried = false;
+    bool endpointOk = false;
+    int listenFd = -1;
+    int ioEpoll = -1;
+    int poolEpoll = -1;
+    int workEvent = -1;
+    bool poolStarted = false;
+    size_t maxThreads = kDefaultMaxThreads;
+    size_t spawned = 0;
+    size_t idle = 0;
+
+    std::mutex workLock;
+    std::deque<std::function<void()>> work;
+
+    std::mutex exportLock;
+    std::unordered_map<uint64_t, Export> exports;
+    uint64_t nextExportId = 1;
+
+    std::mutex handleLock;
+    std::vector<HandleEntry> handles{HandleEntry{}};  // handle 0: the context object
+    std::map<std::pair<pid_t, uint64_t>, int32_t> byKey;
+
+    std::mutex peerLock;
+    std::unordered_map<pid_t, std::shared_ptr<Peer>> peers;
+    pid_t contextPid = -1;
+
+    std::mutex acquireLock;
+    std::condition_variable acquireCond;
+    std::unordered_map<uint64_t, AcquireWait> acquires;
+    uint64_t nextSeq = 1;
+
+    std::mutex asyncLock;
+    std::unordered_map<uint64_t, AsyncQueue> async;
+
+    bool ensureEndpoint();
+    void ioLoop();
+    void poolLoop();
+    void spawn();
+    void queueWork(std::function<void()> fn);
+
+    std::shared_ptr<Peer> peerFor(pid_t pid);
+    std::shared_ptr<Peer> contextPeer();
+    bool ensureControl(const std::shared_ptr<Peer>& peer);
+    bool sendControl(const std::shared_ptr<Peer>& peer, uint32_t kind, uint64_t target,
+                     uint64_t arg);
+    status_t acquireRemote(const std::shared_ptr<Peer>& peer, uint64_t id);
+    status_t acquireLocal(uint64_t id, pid_t pid);
+    void releaseLocal(uint64_t id, pid_t pid, int64_t n);
+    sp<BBinder> localObject(uint64_t id);
+    sp<IBinder> proxyFor(pid_t owner, uint64_t id, status_t* err);
+
+    void handleHello(IoItem* item);
+    void handleControl(IoItem* item);
+    void closeIoItem(IoItem* item);
+    void dispatchAsync(AsyncCall call, uint64_t id, void (*rearm)(void*), void* rearmArg);
+    void runAsync(AsyncCall& call);
+};
+
+}  // namespace android

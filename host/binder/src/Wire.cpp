@@ -1,0 +1,149 @@
+#include "Wire.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "common/BoardPath.h"
+
+namespace android {
+namespace wire {
+
+std::string endpointDir() { return board::path("/dev/binder"); }
+
+std::string endpointPath(const std::string& name) { return endpointDir() + "/" + name; }
+
+namespace {
+
+// Fills `addr` for `path`; a path too long for sun_path is reached through an O_PATH descriptor
+// of its folder, returned in *dirFd for the caller to close afterwards.
+bool makeAddr(const std::string& path, sockaddr_un* addr, int* dirFd) {
+    *dirFd = -1;
+    memset(addr, 0, sizeof(*addr));
+    addr->sun_family = AF_UNIX;
+    std::string p = path;
+    if (p.size() >= sizeof(addr->sun_path)) {
+        const size_t slash = p.rfind('/');
+        if (slash == std::string::npos) return false;
+        *dirFd = open(p.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (*dirFd < 0) return false;
+        p = "/proc/self/fd/" + std::to_string(*dirFd) + p.substr(slash);
+        if (p.size() >= sizeof(addr->sun_path)) return false;
+    }
+    memcpy(addr->sun_path, p.c_str(), p.size());
+    return true;
+}
+
+}  // namespace
+
+int listenAt(const std::string& path) {
+    sockaddr_un addr;
+    int dirFd = -1;
+    if (!makeAddr(path, &addr, &dirFd)) {
+        if (dirFd >= 0) close(dirFd);
+        return -1;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    bool ok = fd >= 0;
+    if (ok) {
+        unlink(addr.sun_path);
+        ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && listen(fd, 128) == 0;
+    }
+    if (dirFd >= 0) close(dirFd);
+    if (!ok) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int connectTo(const std::string& path) {
+    sockaddr_un addr;
+    int dirFd = -1;
+    if (!makeAddr(path, &addr, &dirFd)) {
+        if (dirFd >= 0) close(dirFd);
+        return -1;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int rc = -1;
+    if (fd >= 0) {
+        do {
+            rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+        } while (rc != 0 && errno == EINTR);
+    }
+    if (dirFd >= 0) close(dirFd);
+    if (rc != 0) {
+        if (fd >= 0) close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool peerAllowed(int fd, pid_t* pid, uid_t* uid) {
+    ucred cred{};
+    socklen_t len = sizeof(cred);
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) != 0 || len != sizeof(cred)) {
+        return false;
+    }
+    if (pid != nullptr) *pid = cred.pid;
+    if (uid != nullptr) *uid = cred.uid;
+    return cred.uid == geteuid() || cred.uid == 0;
+}
+
+bool sendAll(int fd, const void* a, size_t na, const void* b, size_t nb, const void* c,
+             size_t nc) {
+    iovec iov[3] = {{const_cast<void*>(a), na}, {const_cast<void*>(b), nb},
+                    {const_cast<void*>(c), nc}};
+    int first = 0;
+    int count = 3;
+    while (count > 0 && iov[first + count - 1].iov_len == 0) count--;
+    while (count > 0) {
+        msghdr msg{};
+        msg.msg_iov = iov + first;
+        msg.msg_iovlen = static_cast<size_t>(count);
+        const ssize_t n = sendmsg(fd, &msg, MSG_NOSIGNAL);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        size_t left = static_cast<size_t>(n);
+        while (count > 0 && left >= iov[first].iov_len) {
+            left -= iov[first].iov_len;
+            first++;
+            count--;
+        }
+        if (count > 0) {
+            iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
+            iov[first].iov_len -= left;
+        }
+        while (count > 0 && iov[first].iov_len == 0) {
+            first++;
+            count--;
+        }
+    }
+    return true;
+}
+
+bool recvAll(int fd, void* buf, size_t n) {
+    char* p = static_cast<char*>(buf);
+    while (n > 0) {
+        const ssize_t r = recv(fd, p, n, MSG_WAITALL);
+        if (r == 0) return false;
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+}  // namespace wire
+}  // namespace android

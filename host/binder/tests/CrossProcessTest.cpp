@@ -1,0 +1,365 @@
+// Binder between processes: the service runs in a child process, the test is the client.
+#include <gtest/gtest.h>
+
+#include <binder_testing/ScopedServiceManager.h>
+#include <testing/BoardRoot.h>
+
+#include "Peers.h"
+
+using namespace android;
+using namespace binder_test;
+
+namespace {
+
+class CrossProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("HOST_BINDER_LOOKUP_PAUSE_MS", "10", 1);
+        ASSERT_TRUE(mSm.ready());
+    }
+
+    // Starts the scripted service in a child under `name` and returns its binder. Children
+    // are forked before this process touches binder: start them all, then wait for them.
+    sp<IBinder> startService(const char* name, std::unique_ptr<Child>* child) {
+        fork(name, child);
+        return waitService(name);
+    }
+    void fork(const char* name, std::unique_ptr<Child>* child) {
+        *child = std::make_unique<Child>([name] { serveForever(name, new ScriptedService); });
+    }
+
+    testing_support::ScopedBoardRoot mRoot;
+    testing_support::ScopedServiceManager mSm;
+};
+
+}  // namespace
+
+TEST_F(CrossProcess, CallsReturnResultsAndStatuses) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    ASSERT_NE(svc->remoteBinder(), nullptr);
+    EXPECT_EQ(svc->pingBinder(), NO_ERROR);
+    EXPECT_TRUE(svc->isBinderAlive());
+
+    Parcel data, reply;
+    data.writeInt32(41);
+    ASSERT_EQ(svc->transact(ECHO, data, &reply), NO_ERROR);
+    EXPECT_EQ(reply.readInt32(), 42);
+    EXPECT_STREQ(reply.readString8().string(), "echo");
+
+    // Every status comes back as the service returned it; positive ones with their reply.
+    struct Case {
+        int32_t status;
+        int32_t firstReplyWord;
+    } cases[] = {{0, 77}, {1, 77}, {45, 77}, {-1, 0}, {UNKNOWN_TRANSACTION, 0}};
+    for (const Case& c : cases) {
+        Parcel d, r;
+        d.writeInt32(c.status);
+        EXPECT_EQ(svc->transact(RETURN_STATUS, d, &r), c.status);
+        EXPECT_EQ(r.readInt32(), c.firstReplyWord) << c.status;
+    }
+
+    Parcel none, r2;
+    EXPECT_EQ(svc->transact(0x00abcdef, none, &r2), UNKNOWN_TRANSACTION);
+    // The default handler answers the interface query with the (empty) descriptor.
+    EXPECT_EQ(svc->getInterfaceDescriptor().size(), 0u);
+
+    // The caller's identity comes from the socket.
+    Parcel e, who;
+    ASSERT_EQ(svc->transact(CALLER, e, &who), NO_ERROR);
+    EXPECT_EQ(who.readInt32(), getpid());
+    EXPECT_EQ(static_cast<uid_t>(who.readInt32()), getuid());
+}
+
+TEST_F(CrossProcess, ServiceManagerListsReplacesAndLooksUp) {
+    std::unique_ptr<Child> a, b;
+    fork("test.a", &a);
+    fork("test.b", &b);
+    sp<IBinder> first = waitService("test.a");
+    ASSERT_NE(first, nullptr);
+    sp<IBinder> second = waitService("test.b");
+    ASSERT_NE(second, nullptr);
+    Vector<String16> names = defaultServiceManager()->listServices();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], String16("test.a"));
+    EXPECT_EQ(names[1], String16("test.b"));
+
+    // A second registration under a taken name replaces the first.
+    ASSERT_EQ(defaultServiceManager()->addService(String16("test.a"), second), NO_ERROR);
+    EXPECT_EQ(defaultServiceManager()->checkService(String16("test.a")), second);
+
+    // An absent name: getService gives up after its tries.
+    EXPECT_EQ(defaultServiceManager()->getService(String16("test.none")), nullptr);
+    sp<IBinder> viaGet = defaultServiceManager()->getService(String16("test.b"));
+    EXPECT_EQ(viaGet, second);
+}
+
+TEST_F(CrossProcess, ServiceOfADeadProcessLeavesTheList) {
+    std::unique_ptr<Child> child;
+    ASSERT_NE(startService("test.gone", &child), nullptr);
+    child->kill();
+    EXPECT_TRUE(eventually([] {
+        return defaultServiceManager()->checkService(String16("test.gone")) == nullptr;
+    }));
+    EXPECT_EQ(defaultServiceManager()->listServices().size(), 0u);
+}
+
+TEST_F(CrossProcess, CallBackThroughAClientBinder) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    sp<Callback> cb = new Callback;
+    Parcel data, reply;
+    data.writeStrongBinder(cb);
+    data.writeInt32(21);
+    // No pool in this process: the call-back runs on this thread, which waits for its call.
+    ASSERT_EQ(svc->transact(CALL_BACK, data, &reply), NO_ERROR);
+    EXPECT_EQ(reply.readInt32(), 42);
+    EXPECT_EQ(cb->lastTid.load(), tid());
+}
+
+TEST_F(CrossProcess, NestedCallBacksStayOnTheWaitingThreads) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    sp<Callback> cb = new Callback;
+    Parcel data, reply;
+    data.writeStrongBinder(cb);
+    data.writeInt32(4);
+    ASSERT_EQ(svc->transact(NESTED, data, &reply), NO_ERROR);
+    const pid_t serviceTid = reply.readInt32();
+    EXPECT_GT(serviceTid, 0);
+    ASSERT_EQ(cb->nestedTids.size(), 4u);
+    for (pid_t t : cb->nestedTids) EXPECT_EQ(t, tid());
+}
+
+TEST_F(CrossProcess, LocalObjectComesBackAsItselfAndLivesWhileHeld) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    std::atomic<int> destroyed{0};
+    {
+        sp<Callback> cb = new Callback(&destroyed);
+        Parcel data, reply;
+        data.writeStrongBinder(cb);
+        ASSERT_EQ(svc->transact(HOLD, data, &reply), NO_ERROR);
+        Parcel none, back;
+        ASSERT_EQ(svc->transact(GIVE_HELD, none, &back), NO_ERROR);
+        sp<IBinder> same = back.readStrongBinder();
+        EXPECT_EQ(same.get(), static_cast<IBinder*>(cb.get()));
+        EXPECT_NE(same->localBinder(), nullptr);
+    }
+    // Only the other process holds it now.
+    usleep(50 * 1000);
+    EXPECT_EQ(destroyed.load(), 0);
+    Parcel none, reply;
+    ASSERT_EQ(svc->transact(DROP_HELD, none, &reply), NO_ERROR);
+    EXPECT_TRUE(eventually([&] { return destroyed.load() == 1; }));
+}
+
+TEST_F(CrossProcess, ObjectHeldByAProcessIsReleasedWhenItDies) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    std::atomic<int> destroyed{0};
+    {
+        sp<Callback> cb = new Callback(&destroyed);
+        Parcel data, reply;
+        data.writeStrongBinder(cb);
+        ASSERT_EQ(svc->transact(HOLD, data, &reply), NO_ERROR);
+    }
+    usleep(20 * 1000);
+    EXPECT_EQ(destroyed.load(), 0);
+    child->kill();
+    EXPECT_TRUE(eventually([&] { return destroyed.load() == 1; }));
+}
+
+TEST_F(CrossProcess, OneProxyPerRemoteObjectAndThirdProcessBinders) {
+    std::unique_ptr<Child> b, c;
+    fork("test.b", &b);
+    fork("test.c", &c);
+    sp<IBinder> svc = waitService("test.b");
+    sp<IBinder> third = waitService("test.c");
+    ASSERT_NE(svc, nullptr);
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(defaultServiceManager()->checkService(String16("test.c")), third);
+
+    // Hand C's object to B; B calls C directly.
+    Parcel data, reply;
+    data.writeStrongBinder(third);
+    ASSERT_EQ(svc->transact(HOLD, data, &reply), NO_ERROR);
+    Parcel n, r;
+    n.writeInt32(9);
+    ASSERT_EQ(svc->transact(CALL_HELD, n, &r), NO_ERROR);
+    EXPECT_EQ(r.readInt32(), 10);
+
+    // Back from B it is still this process's one proxy of C's object.
+    Parcel none, back;
+    ASSERT_EQ(svc->transact(GIVE_HELD, none, &back), NO_ERROR);
+    EXPECT_EQ(back.readStrongBinder(), third);
+
+    // B's reference keeps working after this process lets go of its own.
+    third.clear();
+    back.freeData();
+    Parcel n2, r2;
+    n2.writeInt32(1);
+    ASSERT_EQ(svc->transact(CALL_HELD, n2, &r2), NO_ERROR);
+    EXPECT_EQ(r2.readInt32(), 2);
+}
+
+TEST_F(CrossProcess, OneWayCallsToOneObjectRunInOrder) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    constexpr int kPerSender = 150;
+    auto send = [&](int sender) {
+        for (int i = 0; i < kPerSender; i++) {
+            Parcel d;
+            d.writeInt32(sender);
+            d.writeInt32(i);
+            ASSERT_EQ(svc->transact(RECORD, d, nullptr, IBinder::FLAG_ONEWAY), NO_ERROR);
+        }
+    };
+    std::thread other(send, 1);
+    send(0);
+    other.join();
+    std::vector<std::pair<int32_t, int32_t>> seen;
+    ASSERT_TRUE(eventually([&] {
+        Parcel none, r;
+        if (svc->transact(RECORDS, none, &r) != NO_ERROR) return false;
+        const int32_t count = r.readInt32();
+        if (count < 2 * kPerSender) return false;
+        seen.clear();
+        for (int32_t i = 0; i < count; i++) {
+            const int32_t s = r.readInt32();
+            seen.push_back({s, r.readInt32()});
+        }
+        return true;
+    }));
+    int next[2] = {0, 0};
+    for (auto& e : seen) {
+        ASSERT_TRUE(e.first == 0 || e.first == 1);
+        EXPECT_EQ(e.second, next[e.first]) << "sender " << e.first;
+        next[e.first] = e.second + 1;
+    }
+    EXPECT_EQ(next[0], kPerSender);
+    EXPECT_EQ(next[1], kPerSender);
+}
+
+TEST_F(CrossProcess, NothingArrivesBeforeThePoolStarts) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    sp<Callback> cb = new Callback;
+    Parcel d, r;
+    d.writeStrongBinder(cb);
+    d.writeInt32(5);
+    ASSERT_EQ(svc->transact(ONEWAY_BACK, d, &r), NO_ERROR);
+    EXPECT_FALSE(cb->waitRecords(1, 150));
+    ProcessState::self()->startThreadPool();
+    ASSERT_TRUE(cb->waitRecords(1, 5000));
+    std::lock_guard<std::mutex> l(cb->mLock);
+    EXPECT_EQ(cb->records[0], 5);
+}
+
+TEST_F(CrossProcess, KilledServiceFailsPendingAndLaterCallsAndSendsOneObituary) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    ProcessState::self()->startThreadPool();
+    sp<DeathCounter> deaths = new DeathCounter;
+    sp<DeathCounter> second = new DeathCounter;
+    ASSERT_EQ(svc->linkToDeath(deaths), NO_ERROR);
+    ASSERT_EQ(svc->linkToDeath(second, reinterpret_cast<void*>(1)), NO_ERROR);
+
+    std::atomic<status_t> pending{NO_ERROR};
+    std::atomic<size_t> replySize{99};
+    std::thread caller([&] {
+        Parcel d, r;
+        r.writeInt32(123);  // whatever was there goes
+        pending = svc->transact(BLOCK, d, &r);
+        replySize = r.dataSize();
+    });
+    usleep(50 * 1000);
+    child->kill();
+    caller.join();
+    EXPECT_EQ(pending.load(), DEAD_OBJECT);
+    EXPECT_EQ(replySize.load(), 0u);
+
+    ASSERT_TRUE(deaths->waitDeaths(1, 5000));
+    ASSERT_TRUE(second->waitDeaths(1, 5000));
+    usleep(50 * 1000);
+    EXPECT_EQ(deaths->count(), 1);
+    EXPECT_EQ(second->count(), 1);
+    EXPECT_TRUE(deaths->onPoolThread);
+    EXPECT_EQ(deaths->lastWho.promote(), svc);
+
+    EXPECT_FALSE(svc->isBinderAlive());
+    Parcel d, r;
+    EXPECT_EQ(svc->transact(ECHO, d, &r), DEAD_OBJECT);
+    EXPECT_EQ(svc->pingBinder(), DEAD_OBJECT);
+    EXPECT_EQ(svc->linkToDeath(new DeathCounter), DEAD_OBJECT);
+}
+
+TEST_F(CrossProcess, UnlinkedRecipientHearsNothing) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    ProcessState::self()->startThreadPool();
+    sp<DeathCounter> kept = new DeathCounter;
+    sp<DeathCounter> dropped = new DeathCounter;
+    int cookie = 0;
+    ASSERT_EQ(svc->linkToDeath(kept), NO_ERROR);
+    ASSERT_EQ(svc->linkToDeath(dropped, &cookie, 0), NO_ERROR);
+    // Other flags, or no recipient and another cookie: not found.
+    EXPECT_EQ(svc->unlinkToDeath(dropped, &cookie, 1), NAME_NOT_FOUND);
+    EXPECT_EQ(svc->unlinkToDeath(nullptr, reinterpret_cast<void*>(2), 0), NAME_NOT_FOUND);
+    // No recipient named: the cookie finds it.
+    wp<IBinder::DeathRecipient> out;
+    EXPECT_EQ(svc->unlinkToDeath(nullptr, &cookie, 0, &out), NO_ERROR);
+    EXPECT_EQ(out.promote(), dropped);
+    child->kill();
+    ASSERT_TRUE(kept->waitDeaths(1, 5000));
+    usleep(50 * 1000);
+    EXPECT_EQ(dropped->count(), 0);
+    EXPECT_EQ(svc->unlinkToDeath(kept), DEAD_OBJECT);
+}
+
+TEST_F(CrossProcess, OversizedMessagesFail) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    const size_t limit = 1024 * 1024 - 8 * 1024;
+    {
+        Parcel big, r;
+        big.writeInplace(limit + 4);
+        EXPECT_EQ(svc->transact(ECHO, big, &r), FAILED_TRANSACTION);
+    }
+    {
+        Parcel n, r;
+        n.writeInt32(static_cast<int32_t>(limit + 4));
+        EXPECT_EQ(svc->transact(BIG_REPLY, n, &r), FAILED_TRANSACTION);
+        EXPECT_EQ(r.dataSize(), 0u);
+    }
+    {
+        Parcel n, r;
+        n.writeInt32(256 * 1024);
+        ASSERT_EQ(svc->transact(BIG_REPLY, n, &r), NO_ERROR);
+        ASSERT_EQ(r.dataSize(), 256u * 1024u);
+        EXPECT_EQ(r.data()[256 * 1024 - 1], 0x5a);
+    }
+    Parcel d, r;
+    d.writeInt32(1);
+    ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
+    EXPECT_EQ(r.readInt32(), 2);
+}
+
+TEST_F(CrossProcess, ContextObjectWithoutServiceManagerFailsSoftly) {
+    mSm.stop();
+    sp<IServiceManager> sm = defaultServiceManager();
+    ASSERT_NE(sm, nullptr);
+    EXPECT_EQ(sm->checkService(String16("x")), nullptr);
+    EXPECT_EQ(sm->getService(String16("x")), nullptr);
+    EXPECT_EQ(sm->listServices().size(), 0u);
+}
