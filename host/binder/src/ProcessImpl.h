@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -39,6 +40,10 @@ struct PoolChannel {
     int fd;
     pid_t pid;
     uid_t uid;
+    // Held while the channel is handed back to epoll, and taken by the reader that ends it:
+    // the hand-over completes before the channel is closed (epoll alone does not order the
+    // two threads, as far as the thread sanitizer can tell).
+    std::mutex handover;
 };
 
 class ProcessState::Impl {

@@ -49,6 +49,7 @@ ProcessState::Impl* impl() { return BinderRuntime::process(); }
 
 void rearmPoolChannel(void* arg) {
     PoolChannel* ch = static_cast<PoolChannel*>(arg);
+    std::lock_guard<std::mutex> l(ch->handover);
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLONESHOT;
     ev.data.ptr = ch;
@@ -298,7 +299,7 @@ void ProcessState::Impl::handleHello(IoItem* item) {
     setsockopt(item->fd, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof(none));
     if (h.arg == wire::kCallChannel) {
         epoll_ctl(ioEpoll, EPOLL_CTL_DEL, item->fd, nullptr);
-        PoolChannel* ch = new PoolChannel{item->fd, item->pid, item->uid};
+        PoolChannel* ch = new PoolChannel{item->fd, item->pid, item->uid, {}};
         delete item;
         epoll_event ev{};
         ev.events = EPOLLIN | EPOLLONESHOT;
@@ -337,9 +338,15 @@ void ProcessState::Impl::handleControl(IoItem* item) {
     MsgHeader h{};
     if (!wire::recvAll(item->fd, &h, sizeof(h)) || h.magic != wire::kMagic || h.dataSize != 0 ||
         h.objCount != 0) {
+        // The process is gone when its last control channel ends.
         std::shared_ptr<Peer> peer = item->peer;
         closeIoItem(item);
-        BinderRuntime::peerDied(peer);
+        bool last;
+        {
+            std::lock_guard<std::mutex> l(peer->writeLock);
+            last = peer->controlFds.empty();
+        }
+        if (last) BinderRuntime::peerDied(peer);
         return;
     }
     switch (h.kind) {
@@ -637,6 +644,9 @@ void ProcessState::Impl::poolLoop() {
             }
         } else {
             PoolChannel* ch = static_cast<PoolChannel*>(ev.data.ptr);
+            {
+                std::lock_guard<std::mutex> l(ch->handover);
+            }
             Message msg;
             if (!BinderRuntime::readMessage(ch->fd, &msg)) {
                 // The calling thread went away (or sent garbage): drop its channel.

@@ -264,6 +264,13 @@ public:
             mPid = -1;
         }
     }
+    // Waits for the child to end by itself; its wait status.
+    int wait() {
+        int st = -1;
+        if (mPid > 0) waitpid(mPid, &st, 0);
+        mPid = -1;
+        return st;
+    }
     pid_t pid() const { return mPid; }
 
 private:
