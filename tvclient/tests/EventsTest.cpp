@@ -23,6 +23,8 @@ protected:
         facade = TvManager::getTvManager();
         ASSERT_NE(facade, nullptr);
     }
+    // End the connection before the service goes, so no death notice races the test's exit.
+    void TearDown() override { TvManager::disconnect(); }
     tvtest::Board board;
     tvtest::Recorder recorder;
     sp<TvManager> facade;

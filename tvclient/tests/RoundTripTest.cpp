@@ -50,6 +50,8 @@ protected:
         sim.start({"middleware-sim"});
         ASSERT_NE(tvtest::waitForService("halvo.TvManager"), nullptr);
     }
+    // End the connection before the service goes, so no death notice races the test's exit.
+    void TearDown() override { TvManager::disconnect(); }
     tvtest::Board board;
     tvtest::Child sim;
 };

@@ -300,6 +300,8 @@ protected:
         ASSERT_TRUE(recorder.ok());
         ASSERT_TRUE(recorder.waitRegistered());
     }
+    // End the connection before the service goes, so no death notice races the test's exit.
+    void TearDown() override { TvManager::disconnect(); }
     void check(const WireCase& c) {
         SCOPED_TRACE(testing::Message() << "code " << c.code);
         Parcel reply;
