@@ -35,8 +35,11 @@ size_t Parcel::dataCapacity() const { return mDataCapacity; }
 
 status_t Parcel::setDataSize(size_t size) {
     if (size > INT32_MAX) return BAD_VALUE;
+    const size_t old = mDataSize;
     status_t err = continueWrite(size);
     if (err == NO_ERROR) {
+        // Bytes that a larger size brings in read as zeros, not as old heap contents.
+        if (size > old) memset(mData + old, 0, size - old);
         mDataSize = size;
         if (mDataPos > size) mDataPos = size;
     }
@@ -170,7 +173,6 @@ status_t Parcel::continueWrite(size_t desired) {
         mError = NO_MEMORY;
         return NO_MEMORY;
     }
-    if (desired > mDataCapacity) memset(data + mDataCapacity, 0, desired - mDataCapacity);
     mData = data;
     mDataCapacity = desired;
     if (mDataSize > desired) mDataSize = desired;
