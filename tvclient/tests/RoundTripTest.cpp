@@ -126,3 +126,22 @@ TEST_F(TvSim, InMemoryTv) {
     TvManager::getSystemBoardName(boardName);
     EXPECT_STREQ(boardName.string(), "HOSTBOARD");
 }
+
+// The command-line tool of the board: another program switching the source.
+TEST_F(TvSim, CommandLineTool) {
+    auto run = [](const std::string& args) {
+        const std::string cmd = "timeout -k 1 20 " + testing_support::binDir() + "/tvmanager-call " + args + " 2>&1";
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[256];
+            while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+            pclose(p);
+        }
+        return out;
+    };
+    EXPECT_EQ(run("setInputSource 28"), "true\n");
+    EXPECT_EQ(run("getCurrentInputSource"), "28\n");
+    EXPECT_EQ(run("readFromEeprom 16 2"), "true ffff\n");
+    EXPECT_EQ(run("writeToEeprom 16 0a 3"), "tvmanager-call: wrong arguments for writeToEeprom\n");
+    EXPECT_TRUE(missingFromJournal({"tv 30 setInputSource 28"}).empty());
+}
