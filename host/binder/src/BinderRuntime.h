@@ -58,6 +58,7 @@ public:
 
     static void runAsync(ProcessState::Impl::AsyncCall& call);
     static void destroyThreadState(IPCThreadState* state);
+    static void forgetThreadState();
     static void peerDied(const std::shared_ptr<Peer>& peer);
     static ProcessState::Impl* process();
     static pid_t selfPid();

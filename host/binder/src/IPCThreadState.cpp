@@ -69,6 +69,8 @@ ThreadHolder::~ThreadHolder() {
 
 void BinderRuntime::destroyThreadState(IPCThreadState* s) { delete s; }
 
+void BinderRuntime::forgetThreadState() { tThread.state = nullptr; }
+
 int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
     auto it = own.find(peer->pid);
     if (it != own.end()) {

@@ -4,6 +4,7 @@
 #include <binder/ProcessState.h>
 
 #include <errno.h>
+#include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -70,6 +71,16 @@ sp<ProcessState> ProcessState::self() {
         p = new ProcessState;
         p->incStrong(nullptr);
         gProcess.store(p, std::memory_order_release);
+        // A child forked later is another process: it starts binder afresh under its own pid
+        // (the parent's state is left behind, not torn down: its threads are not in the child).
+        static bool once = [] {
+            pthread_atfork(nullptr, nullptr, [] {
+                gProcess.store(nullptr);
+                BinderRuntime::forgetThreadState();
+            });
+            return true;
+        }();
+        (void)once;
     }
     return p;
 }

@@ -363,3 +363,19 @@ TEST_F(CrossProcess, ContextObjectWithoutServiceManagerFailsSoftly) {
     EXPECT_EQ(sm->getService(String16("x")), nullptr);
     EXPECT_EQ(sm->listServices().size(), 0u);
 }
+
+TEST_F(CrossProcess, ChildForkedAfterBinderUseGetsItsOwnIdentity) {
+    ASSERT_EQ(defaultServiceManager()->checkService(String16("test.late")), nullptr);
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.late", &child);
+    ASSERT_NE(svc, nullptr);
+    Parcel d, r;
+    ASSERT_EQ(svc->transact(CALLER, d, &r), NO_ERROR);
+    Parcel self;
+    self.writeStrongBinder(svc);
+    flat_binder_object flat;
+    memcpy(&flat, self.data(), sizeof(flat));
+    EXPECT_EQ(static_cast<pid_t>(flat.binder), child->pid());
+    d.writeInt32(1);
+    ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
+}
