@@ -8,6 +8,7 @@
 
 #include "Fixture.h"
 #include "Listener.h"
+#include "LogCapture.h"
 
 #include <clientframework/Connection.h>
 
@@ -67,14 +68,14 @@ TEST(TvDeath, CallsOnADeadConnectionReadZeros) {
         ASSERT_NE(connection, nullptr);
         recorder.kill();
     }
-    testing::internal::CaptureStderr();
+    tvtest::LogCapture log;
     EXPECT_FALSE(connection->isTvBootFinished());
     EXPECT_EQ(connection->getCurrentInputSource(), 0);
     uint8_t buf[2] = {7, 7};
     EXPECT_FALSE(connection->readFromEeprom(0, buf, 2));
     EXPECT_EQ(buf[0], 0);
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(log.find("TvManager"), std::string::npos) << log;
+    EXPECT_EQ(log.count("TvManager"), 0);
+    EXPECT_EQ(log.count("ITvManagerClient"), 0);
 }
 
 // The instance facades' connection slot (scan, player, channel and timer clients), tried on the

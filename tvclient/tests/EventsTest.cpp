@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "LogCapture.h"
 #include "Listener.h"
 
 using namespace android;
@@ -61,15 +62,13 @@ TEST_F(TvEvents, CodesWithoutEventAreUnknown) {
     facade->setListener(listener);
     for (uint32_t code : {2u, 14u}) {
         SCOPED_TRACE(code);
-        testing::internal::CaptureStderr();
+        tvtest::LogCapture log;
         const status_t st = recorder.event(code, "halvo.ITvManagerClient", 1, 2, 3);
-        const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(st, UNKNOWN_TRANSACTION);
         EXPECT_EQ(st, -74);
         char text[64];
-        std::snprintf(text, sizeof text, "Receive unknown code(%08x)", code);
-        EXPECT_EQ(tvtest::countOf(log, text), 1) << log;
-        EXPECT_NE(log.find("ITvManagerClient"), std::string::npos) << log;
+        std::snprintf(text, sizeof text, "Receive unknown code(%08x)\n", code);
+        EXPECT_EQ(log.count(ANDROID_LOG_WARN, "ITvManagerClient", text), 1);
     }
     EXPECT_TRUE(listener->heard().empty());
 }
@@ -111,6 +110,7 @@ TEST_F(TvEvents, ListenerMayCallTheFacade) {
 // Source switches of one process never overlap; other calls on the connection may.
 TEST_F(TvEvents, SourceSwitchesAreSerialised) {
     for (uint32_t code : {30u, 31u, 9u}) recorder.setDelay(code, 40);
+    tvtest::LogCapture log;
     std::vector<std::thread> threads;
     for (int i = 0; i < 3; ++i) {
         threads.emplace_back([] { TvManager::setInputSource(28); });
@@ -121,4 +121,6 @@ TEST_F(TvEvents, SourceSwitchesAreSerialised) {
     EXPECT_EQ(recorder.maxInFlight(30), 1);
     EXPECT_EQ(recorder.maxInFlight(31), 1);
     EXPECT_GT(recorder.maxInFlight(9), 1);
+    EXPECT_EQ(log.count(ANDROID_LOG_DEBUG, "TvManager", "TvManager setInputSource : 28\n"), 3);
+    EXPECT_EQ(log.count(ANDROID_LOG_DEBUG, "TvManager", "TvManager setInputSource : 1\n"), 3);
 }

@@ -162,11 +162,4 @@ private:
     sp<IBinder> mControl;
 };
 
-// Counts occurrences of `needle` in `text`.
-inline int countOf(const std::string& text, const std::string& needle) {
-    int n = 0;
-    for (size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1)) ++n;
-    return n;
-}
-
 }  // namespace tvtest

@@ -3,12 +3,13 @@
 #include <tvmanager/TvManager.h>
 
 #include "Fixture.h"
+#include "LogCapture.h"
 
 using namespace android;
 
 namespace {
-const char kWaiting[] = "TvManagerService not published, waiting...";
-const char kCantGet[] = "Can't get halvo.TvManager service!";
+const char kWaiting[] = "TvManagerService not published, waiting...\n";
+const char kCantGet[] = "Can't get halvo.TvManager service!\n";
 }  // namespace
 
 // Registered between the second and the third request: two warnings, no error, connected.
@@ -18,12 +19,11 @@ TEST(TvLookup, LateServiceIsFoundAtTheThirdTry) {
     // Each request takes a few ms with the short pause, so the third starts at about 1 s.
     tvtest::Recorder recorder(750);
     ASSERT_TRUE(recorder.ok());
-    testing::internal::CaptureStderr();
+    tvtest::LogCapture log;
     sp<TvManager> tv = TvManager::connect();
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(tv, nullptr);
-    EXPECT_EQ(tvtest::countOf(log, kWaiting), 2) << log;
-    EXPECT_EQ(tvtest::countOf(log, kCantGet), 0) << log;
+    EXPECT_EQ(log.count(ANDROID_LOG_WARN, "TvManager", kWaiting), 2);
+    EXPECT_EQ(log.count(ANDROID_LOG_ERROR, "TvManager"), 0);
     // an explicit connect() leaves getTvManager() alone
     EXPECT_EQ(TvManager::getTvManager(), nullptr);
 }
@@ -32,7 +32,7 @@ TEST(TvLookup, LateServiceIsFoundAtTheThirdTry) {
 TEST(TvLookup, AbsentServiceGivesZeroValues) {
     tvtest::Board board;
     ASSERT_TRUE(board.ready());
-    testing::internal::CaptureStderr();
+    tvtest::LogCapture log;
     EXPECT_EQ(TvManager::connect(), nullptr);
     EXPECT_EQ(TvManager::getCurrentInputSource(), 0);
     EXPECT_FALSE(TvManager::setInputSource(28));
@@ -47,9 +47,10 @@ TEST(TvLookup, AbsentServiceGivesZeroValues) {
     info.u8RoutePath[0] = 9;
     TvManager::getTvInfo(info);
     EXPECT_EQ(info.u8RoutePath[0], 9);
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(TvManager::getTvManager(), nullptr);
-    EXPECT_EQ(tvtest::countOf(log, kCantGet), 7) << log;
-    EXPECT_EQ(tvtest::countOf(log, kWaiting), 14) << log;
+    EXPECT_EQ(log.count(ANDROID_LOG_ERROR, "TvManager", kCantGet), 7);
+    EXPECT_EQ(log.count(ANDROID_LOG_WARN, "TvManager", kWaiting), 14);
+    // the source switch is announced before anything else happens
+    EXPECT_EQ(log.count(ANDROID_LOG_DEBUG, "TvManager", "TvManager setInputSource : 28\n"), 1);
     TvManager::disconnect();  // nothing to end
 }

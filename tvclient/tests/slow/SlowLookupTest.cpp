@@ -5,18 +5,18 @@
 #include <chrono>
 
 #include "../Fixture.h"
+#include "../LogCapture.h"
 
 using namespace android;
 
 TEST(TvLookupSlow, AbsentServiceTakesAboutSixteenSeconds) {
     tvtest::Board board(true);
     ASSERT_TRUE(board.ready());
-    testing::internal::CaptureStderr();
+    tvtest::LogCapture log;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(TvManager::connect(), nullptr);
     const auto took = std::chrono::steady_clock::now() - start;
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_GE(took, std::chrono::seconds(15));
-    EXPECT_EQ(tvtest::countOf(log, "TvManagerService not published, waiting..."), 2) << log;
-    EXPECT_EQ(tvtest::countOf(log, "Can't get halvo.TvManager service!"), 1) << log;
+    EXPECT_EQ(log.count(ANDROID_LOG_WARN, "TvManager", "TvManagerService not published, waiting...\n"), 2);
+    EXPECT_EQ(log.count(ANDROID_LOG_ERROR, "TvManager", "Can't get halvo.TvManager service!\n"), 1);
 }
