@@ -43,8 +43,9 @@ sp<TvManager> TvManager::connectLocked() {
     const sp<ITvManagerService>& service = getTvManagerService();
     if (service != nullptr) mTvManager = service->connect(sample);
     if (mTvManager != nullptr) {
-        clientframework::binderOf(mTvManager)->linkToDeath(sample);
-        return sample;
+        if (clientframework::binderOf(mTvManager)->linkToDeath(sample) == NO_ERROR) return sample;
+        // Died before it could be watched: no notice will come, so do not keep it.
+        mTvManager.clear();
     }
     sample.clear();
     return nullptr;

@@ -21,10 +21,15 @@ public:
         if (service == nullptr) return false;
         android::sp<IConnection> c = service->connect(client);
         if (c == nullptr) return false;
-        binderOf(c)->linkToDeath(client);
+        {
+            android::Mutex::Autolock _l(lock);
+            mConnection = c;
+        }
+        if (binderOf(c)->linkToDeath(client) == android::NO_ERROR) return true;
+        // Died before it could be watched: no notice will come, so do not keep it.
         android::Mutex::Autolock _l(lock);
-        mConnection = c;
-        return true;
+        if (mConnection == c) mConnection.clear();
+        return false;
     }
 
     // The connection to call through; null when there is none.

@@ -1,3 +1,11 @@
+// How a service client is made from this: describe the connection interface once, as an X-macro
+// table with one row per method (code, constant, name, (result, parameter roles...),
+// (parameters), (arguments), no-connection result, SYNC | ONEWAY, facade kind); then expand the
+// table into the interface's pure virtuals, the proxy (Shape::call), the stub's switch
+// (Shape::serve) and the facade's forwarders. tvclient's TvManagerMethods.h is the worked
+// example. Methods that depart from the general rules get a role of their own (a struct with the
+// hooks of NoWire) rather than hand-written proxy and stub code.
+//
 // The shape of one interface method: its result and, per parameter, the role the parameter plays
 // on the wire. One shape drives both sides: Shape::call is the proxy's transaction and
 // Shape::serve the stub's handling of it, so the two cannot drift apart.
