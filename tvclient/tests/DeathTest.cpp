@@ -114,7 +114,10 @@ TEST(TvDeath, ConnectionSlotOfInstanceFacades) {
     // a notice about some other binder leaves the connection alone
     sp<IBinder> other = new BBinder();
     EXPECT_FALSE(client->slot.died(client->lock, other));
-    EXPECT_NE(client->slot.get(client->lock), nullptr);
+    // Held here, so the proxy is released on this thread (the thread sanitizer cannot see
+    // libutils' reference counts hand it over from a pool thread).
+    sp<ITvManager> held = client->slot.get(client->lock);
+    EXPECT_NE(held, nullptr);
 
     recorder.kill();
     for (int i = 0; i < 500 && client->deaths == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -124,4 +127,5 @@ TEST(TvDeath, ConnectionSlotOfInstanceFacades) {
                                        [](ITvManager& c) { return c.getCurrentInputSource(); }),
               -1);
     client->slot.close(client->lock, client);  // nothing left to close
+    held.clear();
 }
