@@ -10,6 +10,7 @@
 
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <mutex>
@@ -47,14 +48,16 @@ private:
     bool mDied = false;
 };
 
-// The service manager, or null with a message when it does not answer.
+// The service manager, or null with a message when it does not answer within a second (it
+// may have been started a moment ago).
 sp<IServiceManager> serviceManager() {
     sp<IServiceManager> sm = defaultServiceManager();
-    if (sm == nullptr || IInterface::asBinder(sm)->pingBinder() != NO_ERROR) {
-        fprintf(stderr, "bindertool: no service manager in this board root\n");
-        return nullptr;
+    for (int i = 0; i < 20; i++) {
+        if (sm != nullptr && IInterface::asBinder(sm)->pingBinder() == NO_ERROR) return sm;
+        usleep(50 * 1000);
     }
-    return sm;
+    fprintf(stderr, "bindertool: no service manager in this board root\n");
+    return nullptr;
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ public:
     std::unordered_map<uint64_t, AsyncQueue> async;
 
     bool ensureEndpoint();
+    uint64_t randomId();  // under exportLock
     void ioLoop();
     void poolLoop();
     void spawn();

@@ -10,10 +10,12 @@
 #include <string.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -507,9 +509,14 @@ status_t ProcessState::Impl::acquireRemote(const std::shared_ptr<Peer>& peer, ui
     }
     status_t result = DEAD_OBJECT;
     if (sendControl(peer, wire::ACQUIRE, seq, id)) {
+        // The owner's I/O thread answers at once; one that never does is taken as gone
+        // rather than holding this thread forever.
         std::unique_lock<std::mutex> l(acquireLock);
-        acquireCond.wait(l, [&] { return acquires[seq].done; });
-        result = acquires[seq].status;
+        if (acquireCond.wait_for(l, std::chrono::seconds(10), [&] { return acquires[seq].done; })) {
+            result = acquires[seq].status;
+        } else {
+            ALOGW("process %d does not answer a reference request", peer->pid);
+        }
     }
     std::lock_guard<std::mutex> l(acquireLock);
     acquires.erase(seq);
@@ -597,6 +604,15 @@ sp<IBinder> ProcessState::Impl::proxyFor(pid_t owner, uint64_t id, status_t* err
     }
     if (extraRef) sendControl(peer, wire::RELEASE, 1, id);
     return result;
+}
+
+uint64_t ProcessState::Impl::randomId() {
+    uint64_t v = 0;
+    if (getrandom(&v, sizeof(v), 0) != sizeof(v)) {
+        // No entropy source: still distinct, only guessable.
+        v = (static_cast<uint64_t>(selfPid) << 32) ^ nextExportId++;
+    }
+    return v;
 }
 
 // ---- pool
@@ -737,7 +753,10 @@ status_t BinderRuntime::flatten(const sp<IBinder>& binder, bool weak, flat_binde
         uint64_t id = local->mExportId.load();
         const bool known = id != 0 || (p->exports.count(0) != 0 && p->exports[0].raw == local);
         if (!known) {
-            id = p->nextExportId++;
+            // Random ids: another process cannot name an object nobody gave it.
+            do {
+                id = p->randomId();
+            } while (id == 0 || p->exports.count(id) != 0);
             local->mExportId.store(id);
             Impl::Export& e = p->exports[id];
             e.raw = local;

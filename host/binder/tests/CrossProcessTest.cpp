@@ -72,6 +72,27 @@ TEST_F(CrossProcess, CallsReturnResultsAndStatuses) {
     EXPECT_EQ(static_cast<uid_t>(who.readInt32()), getuid());
 }
 
+TEST_F(CrossProcess, BusyPoolGrowsForTheNextCall) {
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.scripted", &child);
+    ASSERT_NE(svc, nullptr);
+    // Two calls that never return keep two pool threads busy; a third still gets an answer.
+    std::vector<std::thread> blocked;
+    for (int i = 0; i < 2; i++) {
+        blocked.emplace_back([svc] {
+            Parcel d, r;
+            svc->transact(BLOCK, d, &r);
+        });
+    }
+    usleep(50 * 1000);
+    Parcel d, r;
+    d.writeInt32(3);
+    ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
+    EXPECT_EQ(r.readInt32(), 4);
+    child->kill();
+    for (std::thread& t : blocked) t.join();
+}
+
 TEST_F(CrossProcess, ServiceManagerListsReplacesAndLooksUp) {
     std::unique_ptr<Child> a, b;
     fork("test.a", &a);
@@ -365,6 +386,9 @@ TEST_F(CrossProcess, ContextObjectWithoutServiceManagerFailsSoftly) {
 }
 
 TEST_F(CrossProcess, ChildForkedAfterBinderUseGetsItsOwnIdentity) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer stops a child that starts threads after such a fork";
+#endif
     ASSERT_EQ(defaultServiceManager()->checkService(String16("test.late")), nullptr);
     std::unique_ptr<Child> child;
     sp<IBinder> svc = startService("test.late", &child);

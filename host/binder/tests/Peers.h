@@ -7,6 +7,7 @@
 #include <binder/Parcel.h>
 #include <binder/ProcessState.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -249,8 +250,11 @@ public:
 class Child {
 public:
     explicit Child(const std::function<void()>& body) {
+        const pid_t parent = getpid();
         mPid = fork();
         if (mPid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(1);
             body();
             _exit(0);
         }

@@ -1,11 +1,13 @@
 // Runs $PROJECT_BIN/servicemanager for one test, in the BOARD_ROOT in force when it is made
 // (make a testing_support::ScopedBoardRoot first). The constructor returns once the service
-// manager accepts connections; the destructor kills and reaps it.
+// manager accepts connections; the destructor kills and reaps it. It also dies with the thread
+// that made it (so a killed test leaves none behind): make it on the test's own thread.
 #pragma once
 
 #include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <sys/un.h>
@@ -24,8 +26,12 @@ public:
         const std::string program = std::string(bin != nullptr ? bin : ".") + "/servicemanager";
         const char* root = getenv("BOARD_ROOT");
         mSocket = std::string(root != nullptr ? root : "") + "/dev/binder/servicemanager";
+        const pid_t parent = getpid();
         mPid = fork();
         if (mPid == 0) {
+            // Goes with the test, also when the test is killed.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             execl(program.c_str(), "servicemanager", static_cast<char*>(nullptr));
             _exit(127);
         }
