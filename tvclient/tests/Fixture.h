@@ -11,6 +11,7 @@
 #include <utils/String16.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ public:
         args.push_back(nullptr);
         mPid = fork();
         if (mPid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test that crashes takes its services along
             execv(program.c_str(), args.data());
             _exit(127);
         }
