@@ -145,3 +145,16 @@ TEST_F(TvSim, CommandLineTool) {
     EXPECT_EQ(run("writeToEeprom 16 0a 3"), "tvmanager-call: wrong arguments for writeToEeprom\n");
     EXPECT_TRUE(missingFromJournal({"tv 30 setInputSource 28"}).empty());
 }
+
+// A person (or test) makes the service send any event to its clients.
+TEST_F(TvSim, ServiceSendsEventsOnRequest) {
+    EXPECT_EQ(TvManager::getCurrentInputSource(), 28);
+    sp<tvtest::RecordingListener> listener = new tvtest::RecordingListener();
+    TvManager::getTvManager()->setListener(listener);
+    EXPECT_TRUE(TvManager::setZarnInterfaceCommand(String8("SendEvent 9 1 2 3")));
+    auto heard = listener->waitFor(1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].slot, 7);
+    EXPECT_EQ(heard[0].nEvt, 1);
+    EXPECT_EQ(heard[0].ext2, 3);
+}
