@@ -43,8 +43,9 @@ sp<TvManager> TvManager::connectLocked() {
     const sp<ITvManagerService>& service = getTvManagerService();
     if (service != nullptr) mTvManager = service->connect(sample);
     if (mTvManager != nullptr) {
-        if (clientframework::binderOf(mTvManager)->linkToDeath(sample) == NO_ERROR) return sample;
-        // Died before it could be watched: no notice will come, so do not keep it.
+        // A connection that died before it could be watched gets no notice: do not keep it.
+        // (A service in this process cannot die: its link is refused and that is fine.)
+        if (clientframework::binderOf(mTvManager)->linkToDeath(sample) != DEAD_OBJECT) return sample;
         mTvManager.clear();
     }
     sample.clear();

@@ -1,6 +1,7 @@
 // Finding the service: late registration, absence, and what the facade answers without it.
 #include <gtest/gtest.h>
 #include <tvmanager/TvManager.h>
+#include <tvmanager/TvManagerDefaults.h>
 
 #include "Fixture.h"
 #include "LogCapture.h"
@@ -53,4 +54,21 @@ TEST(TvLookup, AbsentServiceGivesZeroValues) {
     // the source switch is announced before anything else happens
     EXPECT_EQ(log.count(ANDROID_LOG_DEBUG, "TvManager", "TvManager setInputSource : 28\n"), 1);
     TvManager::disconnect();  // nothing to end
+}
+
+// A service living in the caller's own process: the facade uses the local objects directly
+// (their death cannot be watched, which is no reason to drop them).
+TEST(TvLookup, ServiceInThisProcess) {
+    tvtest::Board board;
+    ASSERT_TRUE(board.ready());
+    struct LocalTv : TvManagerDefaults {
+        int32_t getCurrentInputSource() override { return 23; }
+    };
+    struct LocalService : BnTvManagerService {
+        sp<ITvManager> connect(const sp<ITvManagerClient>&) override { return new LocalTv(); }
+    };
+    ASSERT_EQ(defaultServiceManager()->addService(String16("halvo.TvManager"), new LocalService()), NO_ERROR);
+    EXPECT_EQ(TvManager::getCurrentInputSource(), 23);
+    EXPECT_NE(TvManager::getTvManager(), nullptr);
+    EXPECT_EQ(TvManager::getCurrentInputSource(), 23);
 }

@@ -25,8 +25,9 @@ public:
             android::Mutex::Autolock _l(lock);
             mConnection = c;
         }
-        if (binderOf(c)->linkToDeath(client) == android::NO_ERROR) return true;
-        // Died before it could be watched: no notice will come, so do not keep it.
+        // A connection that died before it could be watched gets no notice: do not keep it.
+        // (A service in this process cannot die: its link is refused and that is fine.)
+        if (binderOf(c)->linkToDeath(client) != android::DEAD_OBJECT) return true;
         android::Mutex::Autolock _l(lock);
         if (mConnection == c) mConnection.clear();
         return false;
