@@ -4,12 +4,16 @@
 #include <binder/IServiceManager.h>
 #include <binder/ProcessState.h>
 
+#include <signal.h>
 #include <stdio.h>
+#include <unistd.h>
 
 #include <map>
 #include <mutex>
 
 #include <utils/String8.h>
+
+#include "common/BoardPath.h"
 
 using namespace android;
 
@@ -79,9 +83,18 @@ private:
     std::map<std::string, sp<IBinder>> mServices;
 };
 
+char gEndpoint[4096];
+
+// Stopped by the board (SIGTERM/SIGINT): take the endpoint away with us.
+void onStop(int) {
+    unlink(gEndpoint);
+    _exit(0);
+}
+
 }  // namespace
 
 int main() {
+    snprintf(gEndpoint, sizeof(gEndpoint), "%s", board::path("/dev/binder/servicemanager").c_str());
     sp<ProcessState> proc = ProcessState::self();
     sp<ServiceManager> sm = new ServiceManager;
     proc->setContextObject(sm);
@@ -89,6 +102,8 @@ int main() {
         fprintf(stderr, "servicemanager: cannot become the context manager (one runs already?)\n");
         return 1;
     }
+    signal(SIGTERM, onStop);
+    signal(SIGINT, onStop);
     printf("servicemanager: ready\n");
     fflush(stdout);
     proc->setThreadPoolMaxThreadCount(4);

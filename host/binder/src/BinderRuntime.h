@@ -50,6 +50,7 @@ public:
     // object table as the driver would.
     static status_t adopt(Message* msg, Parcel* out);
     static size_t payloadSize(const Parcel& p);
+    static std::vector<sp<IBinder>> binders(const Parcel& p);
 
     // Serves one incoming transaction that arrived on `fd` from (pid, uid); the caller has read
     // it. `rearm` is called once the channel may be read by another thread.

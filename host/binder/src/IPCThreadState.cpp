@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <deque>
 #include <unordered_map>
 
 #include <log/log.h>
@@ -30,6 +31,9 @@ public:
         std::shared_ptr<Peer> peer;
         int fd;
         uid_t uid;
+        // Binders of one-way calls sent on this channel, kept until the receiver's ACK says
+        // it holds them.
+        std::deque<std::vector<sp<IBinder>>> held;
     };
     // Calls this thread is serving, innermost last: a call made meanwhile to the process of
     // one of them goes back on its channel, to the thread that waits there.
@@ -48,6 +52,9 @@ public:
 
     int ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid);
     void dropOwn(const std::shared_ptr<Peer>& peer);
+    void hold(const std::shared_ptr<Peer>& peer, std::vector<sp<IBinder>> binders);
+    void acked(const std::shared_ptr<Peer>& peer);
+    void drainAcks(const std::shared_ptr<Peer>& peer);
 };
 
 namespace {
@@ -97,7 +104,7 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
         BinderRuntime::peerDied(peer);
         return -1;
     }
-    own[peer->pid] = Own{peer, fd, *uid};
+    own[peer->pid] = Own{peer, fd, *uid, {}};
     return fd;
 }
 
@@ -106,6 +113,38 @@ void IPCThreadState::Impl::dropOwn(const std::shared_ptr<Peer>& peer) {
     if (it != own.end() && it->second.peer == peer) {
         close(it->second.fd);
         own.erase(it);
+    }
+}
+
+void IPCThreadState::Impl::hold(const std::shared_ptr<Peer>& peer,
+                                std::vector<sp<IBinder>> binders) {
+    auto it = own.find(peer->pid);
+    if (it != own.end() && it->second.peer == peer) it->second.held.push_back(std::move(binders));
+}
+
+void IPCThreadState::Impl::acked(const std::shared_ptr<Peer>& peer) {
+    auto it = own.find(peer->pid);
+    if (it != own.end() && it->second.peer == peer && !it->second.held.empty()) {
+        it->second.held.pop_front();
+    }
+}
+
+void IPCThreadState::Impl::drainAcks(const std::shared_ptr<Peer>& peer) {
+    // Only what has arrived already: a one-way call never waits.
+    for (;;) {
+        auto it = own.find(peer->pid);
+        if (it == own.end() || it->second.peer != peer || it->second.held.empty()) return;
+        wire::MsgHeader h;
+        if (recv(it->second.fd, &h, sizeof(h), MSG_PEEK | MSG_DONTWAIT) !=
+            static_cast<ssize_t>(sizeof(h))) {
+            return;
+        }
+        Message m;
+        if (!BinderRuntime::readMessage(it->second.fd, &m)) {
+            dropOwn(peer);
+            return;
+        }
+        if (m.h.kind == wire::ACK) it->second.held.pop_front();
     }
 }
 
@@ -129,6 +168,12 @@ bool BinderRuntime::readMessage(int fd, Message* msg) {
         if (!wire::recvAll(fd, msg->offsets.data(), h.objCount * sizeof(uint64_t))) return false;
     }
     return true;
+}
+
+std::vector<sp<IBinder>> BinderRuntime::binders(const Parcel& p) {
+    std::vector<sp<IBinder>> out;
+    for (const Parcel::Object& o : p.mObjects) out.push_back(o.binder);
+    return out;
 }
 
 size_t BinderRuntime::payloadSize(const Parcel& p) {
@@ -390,9 +435,9 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
     }
     if (oneway) {
         if (data.objectsCount() > 0) {
-            Message m;
-            if (!BinderRuntime::readMessage(fd, &m)) return died();
+            mImpl->hold(peer, BinderRuntime::binders(data));
         }
+        mImpl->drainAcks(peer);
         return NO_ERROR;
     }
     for (;;) {
@@ -412,6 +457,8 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
         if (msg.h.kind == wire::TRANSACTION) {
             // The callee calls back while it serves this call: served here, as the driver does.
             BinderRuntime::serve(fd, peer->pid, peerUid, &msg, nullptr, nullptr);
+        } else if (msg.h.kind == wire::ACK && own) {
+            mImpl->acked(peer);  // of an earlier one-way call
         }
     }
 }

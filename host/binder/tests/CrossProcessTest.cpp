@@ -403,3 +403,46 @@ TEST_F(CrossProcess, ChildForkedAfterBinderUseGetsItsOwnIdentity) {
     d.writeInt32(1);
     ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
 }
+
+TEST_F(CrossProcess, OneWayCallWithABinderReturnsAtOnceAndTheBinderArrives) {
+    // One service serves; the other registers and never serves anything.
+    std::unique_ptr<Child> serving, idle;
+    fork("test.serving", &serving);
+    idle = std::make_unique<Child>([] {
+        defaultServiceManager()->addService(String16("test.idle"), new ScriptedService);
+        for (;;) pause();
+    });
+    sp<IBinder> svc = waitService("test.serving");
+    sp<IBinder> deaf = waitService("test.idle");
+    ASSERT_NE(svc, nullptr);
+    ASSERT_NE(deaf, nullptr);
+
+    std::atomic<bool> returned{false};
+    std::thread([deaf, &returned] {
+        sp<Callback> cb = new Callback;
+        Parcel d;
+        d.writeStrongBinder(cb);
+        deaf->transact(HOLD, d, nullptr, IBinder::FLAG_ONEWAY);
+        returned = true;
+    }).detach();
+    EXPECT_TRUE(eventually([&] { return returned.load(); }, 5000));
+
+    std::atomic<int> destroyed{0};
+    sp<Callback> cb = new Callback(&destroyed);
+    IBinder* raw = cb.get();
+    {
+        Parcel d;
+        d.writeStrongBinder(cb);
+        ASSERT_EQ(svc->transact(HOLD, d, nullptr, IBinder::FLAG_ONEWAY), NO_ERROR);
+    }
+    cb.clear();  // only the message and then the service keep it now
+    sp<IBinder> back;
+    ASSERT_TRUE(eventually([&] {
+        Parcel none, r;
+        if (svc->transact(GIVE_HELD, none, &r) != NO_ERROR) return false;
+        back = r.readStrongBinder();
+        return back != nullptr;
+    }));
+    EXPECT_EQ(back.get(), raw);
+    EXPECT_EQ(destroyed.load(), 0);
+}
