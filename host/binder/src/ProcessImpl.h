@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <binder/Binder.h>
@@ -123,6 +124,11 @@ public:
 
     std::mutex asyncLock;
     std::unordered_map<uint64_t, AsyncQueue> async;
+
+    std::mutex trackLock;
+    std::unordered_set<const void*> tracked;
+    template <class T> T* track(T* p);
+    template <class T> void untrack(T* p);
 
     bool ensureEndpoint();
     uint64_t randomId();  // under exportLock

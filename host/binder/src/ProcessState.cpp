@@ -61,6 +61,24 @@ void rearmPoolChannel(void* arg) {
 
 }  // namespace
 
+// The I/O items and channels live in epoll's data; listed here too, so that leak checkers
+// (and a debugger) can see them.
+template <class T>
+T* ProcessState::Impl::track(T* p) {
+    std::lock_guard<std::mutex> l(trackLock);
+    tracked.insert(p);
+    return p;
+}
+
+template <class T>
+void ProcessState::Impl::untrack(T* p) {
+    {
+        std::lock_guard<std::mutex> l(trackLock);
+        tracked.erase(p);
+    }
+    delete p;
+}
+
 // ---- ProcessState
 
 sp<ProcessState> ProcessState::self() {
@@ -227,7 +245,7 @@ bool ProcessState::Impl::ensureEndpoint() {
     ev.data.ptr = nullptr;
     epoll_ctl(poolEpoll, EPOLL_CTL_ADD, workEvent, &ev);
 
-    IoItem* item = new IoItem{IoItem::LISTEN, listenFd, 0, 0, nullptr};
+    IoItem* item = track(new IoItem{IoItem::LISTEN, listenFd, 0, 0, nullptr});
     ev.events = EPOLLIN;
     ev.data.ptr = item;
     epoll_ctl(ioEpoll, EPOLL_CTL_ADD, listenFd, &ev);
@@ -265,7 +283,7 @@ void ProcessState::Impl::ioLoop() {
                         // A peer that connects and says nothing must not stall this thread.
                         timeval tv{2, 0};
                         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-                        IoItem* hello = new IoItem{IoItem::HELLO, fd, pid, uid, nullptr};
+                        IoItem* hello = track(new IoItem{IoItem::HELLO, fd, pid, uid, nullptr});
                         epoll_event ev{};
                         ev.events = EPOLLIN;
                         ev.data.ptr = hello;
@@ -298,7 +316,7 @@ void ProcessState::Impl::closeIoItem(IoItem* item) {
     } else {
         close(item->fd);
     }
-    delete item;
+    untrack(item);
 }
 
 void ProcessState::Impl::handleHello(IoItem* item) {
@@ -312,8 +330,8 @@ void ProcessState::Impl::handleHello(IoItem* item) {
     setsockopt(item->fd, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof(none));
     if (h.arg == wire::kCallChannel) {
         epoll_ctl(ioEpoll, EPOLL_CTL_DEL, item->fd, nullptr);
-        PoolChannel* ch = new PoolChannel{item->fd, item->pid, item->uid, {}};
-        delete item;
+        PoolChannel* ch = track(new PoolChannel{item->fd, item->pid, item->uid, {}});
+        untrack(item);
         epoll_event ev{};
         ev.events = EPOLLIN | EPOLLONESHOT;
         ev.data.ptr = ch;
@@ -446,7 +464,7 @@ std::shared_ptr<Peer> ProcessState::Impl::contextPeer() {
         contextPid = pid;
         peers[pid] = peer;
     }
-    IoItem* item = new IoItem{IoItem::CONTROL, fd, pid, 0, peer};
+    IoItem* item = track(new IoItem{IoItem::CONTROL, fd, pid, 0, peer});
     epoll_event ev{};
     ev.events = EPOLLIN;
     ev.data.ptr = item;
@@ -473,7 +491,7 @@ bool ProcessState::Impl::ensureControl(const std::shared_ptr<Peer>& peer) {
         }
         if (ok) {
             peer->controlFds.push_back(fd);
-            IoItem* item = new IoItem{IoItem::CONTROL, fd, peer->pid, 0, peer};
+            IoItem* item = track(new IoItem{IoItem::CONTROL, fd, peer->pid, 0, peer});
             epoll_event ev{};
             ev.events = EPOLLIN;
             ev.data.ptr = item;
@@ -679,7 +697,7 @@ void ProcessState::Impl::poolLoop() {
                 // The calling thread went away (or sent garbage): drop its channel.
                 epoll_ctl(poolEpoll, EPOLL_CTL_DEL, ch->fd, nullptr);
                 close(ch->fd);
-                delete ch;
+                untrack(ch);
             } else if (msg.h.kind == wire::TRANSACTION) {
                 BinderRuntime::serve(ch->fd, ch->pid, ch->uid, &msg, rearmPoolChannel, ch);
             } else {

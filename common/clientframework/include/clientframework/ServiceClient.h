@@ -1,0 +1,78 @@
+// What every service client does the same way: find the service, dispatch callback
+// transactions, hand events to the application's listener.
+#pragma once
+
+#include <binder/Binder.h>
+#include <binder/IBinder.h>
+#include <binder/IInterface.h>
+#include <binder/IServiceManager.h>
+#include <binder/Parcel.h>
+#include <utils/Errors.h>
+#include <utils/Mutex.h>
+#include <utils/RefBase.h>
+#include <utils/String16.h>
+
+#include <cstdint>
+
+namespace clientframework {
+
+// The binder behind an interface pointer (null for null).
+template <class I>
+android::sp<android::IBinder> binderOf(const android::sp<I>& iface) {
+    return iface != nullptr ? android::IInterface::asBinder(iface) : nullptr;
+}
+
+// How one service is found and named in the log.
+struct ServiceNames {
+    const char* service;      // name in the service manager, "halvo.TvManager"
+    const char* tag;          // log tag of the facade
+    const char* notPublished; // warning between tries
+    const char* cantGet;      // error when every try failed
+};
+
+// Asks the service manager up to three times, 0.5 s apart; null when all failed.
+android::sp<android::IBinder> findService(const ServiceNames& names);
+void logCantGet(const ServiceNames& names);
+
+// The lookup of a facade: a cached entry is returned at once; otherwise the service is looked up,
+// its death linked to the notifier (made once, on the first success) and the entry cached. The
+// caller holds the facade's lock.
+template <class IService, class Notifier>
+const android::sp<IService>& lookupService(const ServiceNames& names, android::sp<IService>& cache,
+                                           android::sp<Notifier>& notifier) {
+    if (cache != nullptr) return cache;
+    android::sp<android::IBinder> binder = findService(names);
+    if (binder != nullptr) {
+        if (notifier == nullptr) notifier = new Notifier();
+        binder->linkToDeath(notifier);
+        cache = IService::asInterface(binder);
+    }
+    if (cache == nullptr) logCantGet(names);
+    return cache;
+}
+
+// A callback code without an event: logged under the callback stub's tag; the stub then leaves
+// the transaction to BBinder::onTransact.
+void logUnknownCode(const char* tag, uint32_t code);
+
+// Event relay: the listener is copied under the lock and called after it is released, so a
+// listener may call back into the facade.
+template <class Listener, class Call>
+void relay(android::Mutex& lock, const android::sp<Listener>& member, Call&& call) {
+    android::sp<Listener> listener;
+    {
+        android::Mutex::Autolock _l(lock);
+        listener = member;
+    }
+    if (listener != nullptr) call(*listener);
+}
+
+// A copy of a connection pointer taken under the lock, so a death notice clearing the member
+// cannot release the connection during a call.
+template <class T>
+android::sp<T> copyUnder(android::Mutex& lock, const android::sp<T>& member) {
+    android::Mutex::Autolock _l(lock);
+    return member;
+}
+
+}  // namespace clientframework

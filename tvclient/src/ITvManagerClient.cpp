@@ -1,0 +1,42 @@
+#include "tvmanager/ITvManagerClient.h"
+
+#include <clientframework/ServiceClient.h>
+
+namespace android {
+
+IMPLEMENT_META_INTERFACE(TvManagerClient, "halvo.ITvManagerClient");
+
+status_t BnTvManagerClient::onTransact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags) {
+    switch (code) {
+#define TVMANAGER_EVENT_STUB(code, constant, op, slot)      \
+    case code: {                                           \
+        if (!data.checkInterface(this)) return PERMISSION_DENIED; \
+        const int32_t nEvt = data.readInt32();             \
+        const int32_t ext1 = data.readInt32();             \
+        const int32_t ext2 = data.readInt32();             \
+        op(nEvt, ext1, ext2);                              \
+        return NO_ERROR;                                   \
+    }
+        TVMANAGER_EVENTS(TVMANAGER_EVENT_STUB)
+#undef TVMANAGER_EVENT_STUB
+        default:
+            clientframework::logUnknownCode("ITvManagerClient", code);
+            return BBinder::onTransact(code, data, reply, flags);
+    }
+}
+
+BpTvManagerClient::BpTvManagerClient(const sp<IBinder>& impl) : BpInterface<ITvManagerClient>(impl) {}
+
+#define TVMANAGER_EVENT_PROXY(code, constant, op, slot)                         \
+    void BpTvManagerClient::op(int32_t nEvt, int32_t ext1, int32_t ext2) {      \
+        Parcel data, reply;                                                     \
+        data.writeInterfaceToken(ITvManagerClient::descriptor);                 \
+        data.writeInt32(nEvt);                                                  \
+        data.writeInt32(ext1);                                                  \
+        data.writeInt32(ext2);                                                  \
+        remote()->transact(code, data, &reply, 0);                              \
+    }
+TVMANAGER_EVENTS(TVMANAGER_EVENT_PROXY)
+#undef TVMANAGER_EVENT_PROXY
+
+}  // namespace android

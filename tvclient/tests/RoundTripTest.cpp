@@ -1,0 +1,160 @@
+// The client against the simulated middleware in another process: every method through
+// BpTvManager into the service's BnTvManager, and the in-memory TV behind it.
+#include <common/BoardPath.h>
+#include <gtest/gtest.h>
+#include <tvmanager/TvManager.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "Catalogue.h"
+#include "Fixture.h"
+#include "Listener.h"
+
+using namespace android;
+
+namespace {
+
+const char kJournal[] = "/data/middleware-sim/journal.log";
+
+std::vector<std::string> journalLines() {
+    std::ifstream in(board::path(kJournal));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Waits until every wanted line is in the journal; returns those still missing.
+std::vector<std::string> missingFromJournal(const std::vector<std::string>& wanted) {
+    std::vector<std::string> missing;
+    for (int i = 0; i < 500; ++i) {
+        const auto lines = journalLines();
+        const std::set<std::string> have(lines.begin(), lines.end());
+        missing.clear();
+        for (const auto& w : wanted)
+            if (!have.count(w)) missing.push_back(w);
+        if (missing.empty()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return missing;
+}
+
+class TvSim : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(board.ready());
+        sim.start({"middleware-sim"});
+        ASSERT_NE(tvtest::waitForService("halvo.TvManager"), nullptr);
+    }
+    // End the connection before the service goes, so no death notice races the test's exit.
+    void TearDown() override { TvManager::disconnect(); }
+    tvtest::Board board;
+    tvtest::Child sim;
+};
+
+}  // namespace
+
+TEST_F(TvSim, EveryMethodReachesTheService) {
+    std::vector<std::string> wanted;
+    for (const auto& e : catalogue::all()) {
+        if (!e.facade) continue;
+        const std::string args = e.callFacade();
+        wanted.push_back("tv " + std::to_string(e.code) + " " + e.name + " " + args);
+    }
+    EXPECT_EQ(wanted.size(), 93u);
+    const auto missing = missingFromJournal(wanted);
+    for (const auto& m : missing) ADD_FAILURE() << "not in the journal: " << m;
+}
+
+TEST_F(TvSim, SourceSwitchIsKeptAndJournaled) {
+    EXPECT_TRUE(TvManager::setInputSource(1));
+    EXPECT_EQ(TvManager::getCurrentInputSource(), 1);
+    sp<tvtest::RecordingListener> listener = new tvtest::RecordingListener();
+    TvManager::getTvManager()->setListener(listener);
+    EXPECT_TRUE(TvManager::setInputSource(28));
+    EXPECT_EQ(TvManager::getCurrentInputSource(), 28);
+    EXPECT_EQ(TvManager::getCurrentMainInputSource(), 28);
+    EXPECT_TRUE(missingFromJournal({"tv 30 setInputSource 28"}).empty());
+    // the service reports the lock on the new source (the report on source 1 may come first)
+    bool locked = false;
+    for (size_t n = 1; n <= 2 && !locked; ++n)
+        for (const auto& h : listener->waitFor(n, 2000)) locked = locked || (h.slot == 4 && h.nEvt == 28);
+    EXPECT_TRUE(locked);
+}
+
+TEST_F(TvSim, InMemoryTv) {
+    TvTypeInfo info;
+    TvManager::getTvInfo(info);
+    EXPECT_EQ(info.u8RoutePath[0], 1);
+    EXPECT_EQ(info.u8RoutePath[2], 3);
+    EXPECT_EQ(TvManager::getRoutePathDtvType(1), 2);
+
+    EXPECT_TRUE(TvManager::setEnvironment(String8("CEnv_PowerMode"), String8("2"), true));
+    EXPECT_STREQ(TvManager::getEnvironment(String8("CEnv_PowerMode")).string(), "2");
+
+    const uint8_t data[5] = {0, 1, 127, 128, 255};
+    uint8_t back[5] = {};
+    EXPECT_TRUE(TvManager::writeToFlashByBank(2, data, 5));
+    EXPECT_TRUE(TvManager::readFromFlashByAddr(2 * 65536, 5, back));
+    EXPECT_TRUE(std::equal(data, data + 5, back));
+    uint8_t eeprom[3] = {9, 8, 7}, eepromBack[3] = {};
+    EXPECT_TRUE(TvManager::writeToEeprom(100, eeprom, 3));
+    EXPECT_TRUE(TvManager::readFromEeprom(100, eepromBack, 3));
+    EXPECT_EQ(eepromBack[2], 7);
+    EXPECT_FALSE(TvManager::readFromEeprom(65535, eepromBack, 2));  // past the end
+
+    int32_t length = 0;
+    int16_t* version = TvManager::setZarnCommonCommand(String8("GetVersion"), length);
+    ASSERT_EQ(length, 3);
+    EXPECT_EQ(version[2], 3);
+    String8 cmd("Ping");
+    EXPECT_TRUE(TvManager::getZarnInterfaceCommand(cmd));
+    EXPECT_STREQ(cmd.string(), "Ping:ok");
+
+    DTV_SPECIFIC_PROGINFO prog;
+    TvManager::getCurrentProgramSpecificInfo(&prog);
+    EXPECT_STREQ(prog.m_sServiceName.string(), "Sim One HD");
+    EXPECT_EQ(prog.m_u16Width, 1920);
+    int32_t sources[38] = {};
+    TvManager::getSourceList(sources);
+    EXPECT_EQ(sources[28], 1);
+    String8 boardName;
+    TvManager::getSystemBoardName(boardName);
+    EXPECT_STREQ(boardName.string(), "HOSTBOARD");
+}
+
+// The command-line tool of the board: another program switching the source.
+TEST_F(TvSim, CommandLineTool) {
+    auto run = [](const std::string& args) {
+        const std::string cmd = "timeout -k 1 20 " + testing_support::binDir() + "/tvmanager-call " + args + " 2>&1";
+        std::string out;
+        if (FILE* p = popen(cmd.c_str(), "r")) {
+            char buf[256];
+            while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+            pclose(p);
+        }
+        return out;
+    };
+    EXPECT_EQ(run("setInputSource 28"), "true\n");
+    EXPECT_EQ(run("getCurrentInputSource"), "28\n");
+    EXPECT_EQ(run("readFromEeprom 16 2"), "true ffff\n");
+    EXPECT_EQ(run("writeToEeprom 16 0a 3"), "tvmanager-call: wrong arguments for writeToEeprom\n");
+    EXPECT_TRUE(missingFromJournal({"tv 30 setInputSource 28"}).empty());
+}
+
+// A person (or test) makes the service send any event to its clients.
+TEST_F(TvSim, ServiceSendsEventsOnRequest) {
+    EXPECT_EQ(TvManager::getCurrentInputSource(), 28);
+    sp<tvtest::RecordingListener> listener = new tvtest::RecordingListener();
+    TvManager::getTvManager()->setListener(listener);
+    EXPECT_TRUE(TvManager::setZarnInterfaceCommand(String8("SendEvent 9 1 2 3")));
+    auto heard = listener->waitFor(1);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].slot, 7);
+    EXPECT_EQ(heard[0].nEvt, 1);
+    EXPECT_EQ(heard[0].ext2, 3);
+}
