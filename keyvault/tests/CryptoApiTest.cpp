@@ -196,6 +196,8 @@ TEST(CryptoApiMisc, RsaPlaceholderFailsAndDoesNotHoldTheLock) {
 
 TEST(CryptoApiMisc, ConcurrentCallersGetCorrectResults) {
     const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    // The singleton is made before it is shared, as its callers must: GetInstance takes no lock.
+    ASSERT_NE(crypto(), nullptr);
     std::vector<std::future<bool>> workers;
     for (int t = 0; t < 6; ++t) {
         workers.push_back(std::async(std::launch::async, [&abc] {
