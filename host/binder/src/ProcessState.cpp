@@ -215,6 +215,11 @@ bool ProcessState::Impl::ensureEndpoint() {
     const std::string dir = wire::endpointDir();
     mkdir(dev.c_str(), 0755);
     mkdir(dir.c_str(), 0700);
+    // Only this uid (and root) may reach the endpoints: keep the folder closed to others.
+    struct stat st{};
+    if (stat(dir.c_str(), &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
+        chmod(dir.c_str(), 0700);
+    }
 
     const std::string path =
             wire::endpointPath(contextManager ? "servicemanager" : std::to_string(selfPid));
@@ -636,7 +641,12 @@ uint64_t ProcessState::Impl::randomId() {
 // ---- pool
 
 void ProcessState::Impl::spawn() {
-    std::thread([this] {
+    static std::atomic<int> serial{1};
+    const int n = serial.fetch_add(1);
+    std::thread([this, n] {
+        char name[16];
+        snprintf(name, sizeof(name), "Binder_%X", n);
+        pthread_setname_np(pthread_self(), name);
         {
             std::lock_guard<std::mutex> l(lock);
             idle++;
