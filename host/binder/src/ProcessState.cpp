@@ -42,7 +42,6 @@ namespace android {
 
 using wire::MsgHeader;
 
-
 namespace {
 
 std::atomic<ProcessState*> gProcess{nullptr};
