@@ -47,6 +47,9 @@ public:
             // Linking twice is harmless: the first obituary removes every entry of the binder.
             service->linkToDeath(this);
         }
+        printf("servicemanager: %s added by pid %d\n", String8(name).string(),
+               IPCThreadState::self()->getCallingPid());
+        fflush(stdout);
         return NO_ERROR;
     }
 
@@ -62,6 +65,8 @@ public:
         std::lock_guard<std::mutex> l(mLock);
         for (auto it = mServices.begin(); it != mServices.end();) {
             if (it->second.get() == who.unsafe_get()) {
+                printf("servicemanager: %s removed, its process died\n", it->first.c_str());
+                fflush(stdout);
                 gone.push_back(it->second);
                 it = mServices.erase(it);
             } else {

@@ -377,7 +377,7 @@ void IPCThreadState::joinThreadPool(bool /*isMain*/) {
     ProcessState::Impl* p = BinderRuntime::process();
     p->ensureEndpoint();
     {
-        std::lock_guard<std::mutex> l(p->lock);
+        Mutex::Autolock l(p->lock);
         p->idle++;
     }
     p->poolLoop();

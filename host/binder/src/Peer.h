@@ -4,16 +4,17 @@
 #include <sys/types.h>
 
 #include <atomic>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include <utils/Mutex.h>
 
 namespace android {
 
 struct Peer {
     pid_t pid = 0;
     std::string path;              // its endpoint
-    std::mutex writeLock;          // one writer at a time on the control channel
+    Mutex writeLock;               // one writer at a time on the control channel
     std::vector<int> controlFds;   // under writeLock; the I/O thread reads them
     std::atomic<bool> dead{false};
 };

@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+
+#include <utils/Mutex.h>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,6 +49,7 @@ struct PoolChannel {
     std::mutex handover;
 };
 
+// Internal scoped locks are the timed Autolock, as in the platform's runtime on the board.
 class ProcessState::Impl {
 public:
     struct Export {
@@ -89,7 +92,7 @@ public:
 
     pid_t selfPid = getpid();
 
-    std::mutex lock;  // endpoint and pool state
+    Mutex lock;  // endpoint and pool state
     bool contextManager = false;
     bool endpointTried = false;
     bool endpointOk = false;
@@ -102,18 +105,18 @@ public:
     size_t spawned = 0;
     size_t idle = 0;
 
-    std::mutex workLock;
+    Mutex workLock;
     std::deque<std::function<void()>> work;
 
-    std::mutex exportLock;
+    Mutex exportLock;
     std::unordered_map<uint64_t, Export> exports;
     uint64_t nextExportId = 1;
 
-    std::mutex handleLock;
+    Mutex handleLock;
     std::vector<HandleEntry> handles{HandleEntry{}};  // handle 0: the context object
     std::map<std::pair<pid_t, uint64_t>, int32_t> byKey;
 
-    std::mutex peerLock;
+    Mutex peerLock;
     std::unordered_map<pid_t, std::shared_ptr<Peer>> peers;
     pid_t contextPid = -1;
 
@@ -122,10 +125,10 @@ public:
     std::unordered_map<uint64_t, AcquireWait> acquires;
     uint64_t nextSeq = 1;
 
-    std::mutex asyncLock;
+    Mutex asyncLock;
     std::unordered_map<uint64_t, AsyncQueue> async;
 
-    std::mutex trackLock;
+    Mutex trackLock;
     std::unordered_set<const void*> tracked;
     template <class T> T* track(T* p);
     template <class T> void untrack(T* p);

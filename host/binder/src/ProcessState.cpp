@@ -42,7 +42,6 @@ namespace android {
 
 using wire::MsgHeader;
 
-
 namespace {
 
 std::atomic<ProcessState*> gProcess{nullptr};
@@ -65,7 +64,7 @@ void rearmPoolChannel(void* arg) {
 // (and a debugger) can see them.
 template <class T>
 T* ProcessState::Impl::track(T* p) {
-    std::lock_guard<std::mutex> l(trackLock);
+    Mutex::Autolock l(trackLock);
     tracked.insert(p);
     return p;
 }
@@ -73,7 +72,7 @@ T* ProcessState::Impl::track(T* p) {
 template <class T>
 void ProcessState::Impl::untrack(T* p) {
     {
-        std::lock_guard<std::mutex> l(trackLock);
+        Mutex::Autolock l(trackLock);
         tracked.erase(p);
     }
     delete p;
@@ -123,7 +122,7 @@ void ProcessState::setContextObject(const sp<IBinder>& object) {
 void ProcessState::setContextObject(const sp<IBinder>& object, const String16& /*name*/) {
     BBinder* local = object != nullptr ? object->localBinder() : nullptr;
     if (local == nullptr) return;
-    std::lock_guard<std::mutex> l(mImpl->exportLock);
+    Mutex::Autolock l(mImpl->exportLock);
     Impl::Export& e = mImpl->exports[0];
     e.raw = local;
     e.weak = local;
@@ -137,7 +136,7 @@ sp<IBinder> ProcessState::getContextObject(const sp<IBinder>& caller) {
 
 sp<IBinder> ProcessState::getContextObject(const String16& /*name*/, const sp<IBinder>& /*caller*/) {
     if (mImpl->contextManager) {
-        std::lock_guard<std::mutex> l(mImpl->exportLock);
+        Mutex::Autolock l(mImpl->exportLock);
         auto it = mImpl->exports.find(0);
         if (it != mImpl->exports.end()) return it->second.holder;
     }
@@ -146,7 +145,7 @@ sp<IBinder> ProcessState::getContextObject(const String16& /*name*/, const sp<IB
 
 void ProcessState::startThreadPool() {
     {
-        std::lock_guard<std::mutex> l(mImpl->lock);
+        Mutex::Autolock l(mImpl->lock);
         if (mImpl->poolStarted) return;
         mImpl->poolStarted = true;
     }
@@ -158,7 +157,7 @@ bool ProcessState::isContextManager() const { return mImpl->contextManager; }
 
 bool ProcessState::becomeContextManager(context_check_func /*checkFunc*/, void* /*userData*/) {
     {
-        std::lock_guard<std::mutex> l(mImpl->lock);
+        Mutex::Autolock l(mImpl->lock);
         if (mImpl->endpointTried && !mImpl->contextManager) return false;
         mImpl->contextManager = true;
     }
@@ -167,7 +166,7 @@ bool ProcessState::becomeContextManager(context_check_func /*checkFunc*/, void* 
 
 sp<IBinder> ProcessState::getStrongProxyForHandle(int32_t handle) {
     sp<IBinder> result;
-    std::lock_guard<std::mutex> l(mImpl->handleLock);
+    Mutex::Autolock l(mImpl->handleLock);
     if (handle < 0 || static_cast<size_t>(handle) >= mImpl->handles.size()) return nullptr;
     Impl::HandleEntry& e = mImpl->handles[static_cast<size_t>(handle)];
     sp<BpBinder> b = e.proxy.promote();
@@ -190,14 +189,14 @@ void ProcessState::expungeHandle(int32_t /*handle*/, IBinder* /*binder*/) {}
 void ProcessState::spawnPooledThread(bool /*isMain*/) {
     mImpl->ensureEndpoint();
     {
-        std::lock_guard<std::mutex> l(mImpl->lock);
+        Mutex::Autolock l(mImpl->lock);
         mImpl->spawned++;
     }
     mImpl->spawn();
 }
 
 status_t ProcessState::setThreadPoolMaxThreadCount(size_t maxThreads) {
-    std::lock_guard<std::mutex> l(mImpl->lock);
+    Mutex::Autolock l(mImpl->lock);
     mImpl->maxThreads = maxThreads;
     return NO_ERROR;
 }
@@ -207,7 +206,7 @@ void ProcessState::giveThreadPoolName() {}
 // ---- endpoint and I/O thread
 
 bool ProcessState::Impl::ensureEndpoint() {
-    std::lock_guard<std::mutex> l(lock);
+    Mutex::Autolock l(lock);
     if (endpointTried) return endpointOk;
     endpointTried = true;
 
@@ -215,6 +214,11 @@ bool ProcessState::Impl::ensureEndpoint() {
     const std::string dir = wire::endpointDir();
     mkdir(dev.c_str(), 0755);
     mkdir(dir.c_str(), 0700);
+    // Only this uid (and root) may reach the endpoints: keep the folder closed to others.
+    struct stat st{};
+    if (stat(dir.c_str(), &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
+        chmod(dir.c_str(), 0700);
+    }
 
     const std::string path =
             wire::endpointPath(contextManager ? "servicemanager" : std::to_string(selfPid));
@@ -304,7 +308,7 @@ void ProcessState::Impl::ioLoop() {
 void ProcessState::Impl::closeIoItem(IoItem* item) {
     epoll_ctl(ioEpoll, EPOLL_CTL_DEL, item->fd, nullptr);
     if (item->peer != nullptr) {
-        std::lock_guard<std::mutex> l(item->peer->writeLock);
+        Mutex::Autolock l(item->peer->writeLock);
         auto& fds = item->peer->controlFds;
         for (auto it = fds.begin(); it != fds.end(); ++it) {
             if (*it == item->fd) {
@@ -344,7 +348,7 @@ void ProcessState::Impl::handleHello(IoItem* item) {
     }
     std::shared_ptr<Peer> peer;
     {
-        std::lock_guard<std::mutex> l(peerLock);
+        Mutex::Autolock l(peerLock);
         auto it = peers.find(item->pid);
         if (it != peers.end() && !it->second->dead.load()) {
             peer = it->second;
@@ -358,7 +362,7 @@ void ProcessState::Impl::handleHello(IoItem* item) {
         }
     }
     {
-        std::lock_guard<std::mutex> l(peer->writeLock);
+        Mutex::Autolock l(peer->writeLock);
         peer->controlFds.push_back(item->fd);
     }
     item->peer = peer;
@@ -374,7 +378,7 @@ void ProcessState::Impl::handleControl(IoItem* item) {
         closeIoItem(item);
         bool last;
         {
-            std::lock_guard<std::mutex> l(peer->writeLock);
+            Mutex::Autolock l(peer->writeLock);
             last = peer->controlFds.empty();
         }
         if (last) BinderRuntime::peerDied(peer);
@@ -388,7 +392,7 @@ void ProcessState::Impl::handleControl(IoItem* item) {
             r.kind = wire::ACQUIRE_DONE;
             r.status = st;
             r.target = h.target;
-            std::lock_guard<std::mutex> l(item->peer->writeLock);
+            Mutex::Autolock l(item->peer->writeLock);
             if (!item->peer->dead.load()) wire::sendAll(item->fd, &r, sizeof(r));
             break;
         }
@@ -413,7 +417,7 @@ void ProcessState::Impl::handleControl(IoItem* item) {
 // ---- peers
 
 std::shared_ptr<Peer> ProcessState::Impl::peerFor(pid_t pid) {
-    std::lock_guard<std::mutex> l(peerLock);
+    Mutex::Autolock l(peerLock);
     auto it = peers.find(pid);
     if (it != peers.end()) return it->second;
     auto peer = std::make_shared<Peer>();
@@ -425,7 +429,7 @@ std::shared_ptr<Peer> ProcessState::Impl::peerFor(pid_t pid) {
 
 std::shared_ptr<Peer> ProcessState::Impl::contextPeer() {
     {
-        std::lock_guard<std::mutex> l(handleLock);
+        Mutex::Autolock l(handleLock);
         if (handles[0].peer != nullptr) return handles[0].peer;
     }
     if (!ensureEndpoint()) return nullptr;
@@ -450,7 +454,7 @@ std::shared_ptr<Peer> ProcessState::Impl::contextPeer() {
     peer->path = path;
     peer->controlFds.push_back(fd);
     {
-        std::lock_guard<std::mutex> l(handleLock);
+        Mutex::Autolock l(handleLock);
         if (handles[0].peer != nullptr) {
             close(fd);
             return handles[0].peer;
@@ -460,7 +464,7 @@ std::shared_ptr<Peer> ProcessState::Impl::contextPeer() {
         handles[0].id = 0;
     }
     {
-        std::lock_guard<std::mutex> l(peerLock);
+        Mutex::Autolock l(peerLock);
         contextPid = pid;
         peers[pid] = peer;
     }
@@ -476,7 +480,7 @@ bool ProcessState::Impl::ensureControl(const std::shared_ptr<Peer>& peer) {
     if (!ensureEndpoint()) return false;
     int fd = -1;
     {
-        std::lock_guard<std::mutex> l(peer->writeLock);
+        Mutex::Autolock l(peer->writeLock);
         if (peer->dead.load()) return false;
         if (!peer->controlFds.empty()) return true;
         fd = wire::connectTo(peer->path);
@@ -513,7 +517,7 @@ bool ProcessState::Impl::sendControl(const std::shared_ptr<Peer>& peer, uint32_t
     h.kind = kind;
     h.target = target;
     h.arg = arg;
-    std::lock_guard<std::mutex> l(peer->writeLock);
+    Mutex::Autolock l(peer->writeLock);
     if (peer->dead.load() || peer->controlFds.empty()) return false;
     return wire::sendAll(peer->controlFds.front(), &h, sizeof(h));
 }
@@ -543,7 +547,7 @@ status_t ProcessState::Impl::acquireRemote(const std::shared_ptr<Peer>& peer, ui
 
 status_t ProcessState::Impl::acquireLocal(uint64_t id, pid_t pid) {
     sp<BBinder> keep;
-    std::lock_guard<std::mutex> l(exportLock);
+    Mutex::Autolock l(exportLock);
     auto it = exports.find(id);
     if (it == exports.end()) return NAME_NOT_FOUND;
     keep = it->second.weak.promote();
@@ -556,7 +560,7 @@ status_t ProcessState::Impl::acquireLocal(uint64_t id, pid_t pid) {
 void ProcessState::Impl::releaseLocal(uint64_t id, pid_t pid, int64_t n) {
     sp<BBinder> drop;
     {
-        std::lock_guard<std::mutex> l(exportLock);
+        Mutex::Autolock l(exportLock);
         auto it = exports.find(id);
         if (it == exports.end()) return;
         Export& e = it->second;
@@ -570,7 +574,7 @@ void ProcessState::Impl::releaseLocal(uint64_t id, pid_t pid, int64_t n) {
 }
 
 sp<BBinder> ProcessState::Impl::localObject(uint64_t id) {
-    std::lock_guard<std::mutex> l(exportLock);
+    Mutex::Autolock l(exportLock);
     auto it = exports.find(id);
     if (it == exports.end()) return nullptr;
     return it->second.weak.promote();
@@ -579,7 +583,7 @@ sp<BBinder> ProcessState::Impl::localObject(uint64_t id) {
 sp<IBinder> ProcessState::Impl::proxyFor(pid_t owner, uint64_t id, status_t* err) {
     *err = NO_ERROR;
     {
-        std::lock_guard<std::mutex> l(handleLock);
+        Mutex::Autolock l(handleLock);
         auto it = byKey.find({owner, id});
         if (it != byKey.end()) {
             HandleEntry& e = handles[static_cast<size_t>(it->second)];
@@ -597,7 +601,7 @@ sp<IBinder> ProcessState::Impl::proxyFor(pid_t owner, uint64_t id, status_t* err
     sp<BpBinder> result;
     bool extraRef = false;
     {
-        std::lock_guard<std::mutex> l(handleLock);
+        Mutex::Autolock l(handleLock);
         auto it = byKey.find({owner, id});
         if (it != byKey.end()) {
             HandleEntry& e = handles[static_cast<size_t>(it->second)];
@@ -636,9 +640,14 @@ uint64_t ProcessState::Impl::randomId() {
 // ---- pool
 
 void ProcessState::Impl::spawn() {
-    std::thread([this] {
+    static std::atomic<int> serial{1};
+    const int n = serial.fetch_add(1);
+    std::thread([this, n] {
+        char name[16];
+        snprintf(name, sizeof(name), "Binder_%X", n);
+        pthread_setname_np(pthread_self(), name);
         {
-            std::lock_guard<std::mutex> l(lock);
+            Mutex::Autolock l(lock);
             idle++;
         }
         poolLoop();
@@ -647,7 +656,7 @@ void ProcessState::Impl::spawn() {
 
 void ProcessState::Impl::queueWork(std::function<void()> fn) {
     {
-        std::lock_guard<std::mutex> l(workLock);
+        Mutex::Autolock l(workLock);
         work.push_back(std::move(fn));
     }
     if (workEvent >= 0) {
@@ -665,7 +674,7 @@ void ProcessState::Impl::poolLoop() {
         if (n <= 0) continue;
         bool more = false;
         {
-            std::lock_guard<std::mutex> l(lock);
+            Mutex::Autolock l(lock);
             idle--;
             if (idle == 0 && poolStarted && spawned < maxThreads) {
                 spawned++;
@@ -679,7 +688,7 @@ void ProcessState::Impl::poolLoop() {
             if (::read(workEvent, &v, sizeof(v)) == sizeof(v)) {
                 std::function<void()> fn;
                 {
-                    std::lock_guard<std::mutex> l(workLock);
+                    Mutex::Autolock l(workLock);
                     if (!work.empty()) {
                         fn = std::move(work.front());
                         work.pop_front();
@@ -705,7 +714,7 @@ void ProcessState::Impl::poolLoop() {
             }
         }
         {
-            std::lock_guard<std::mutex> l(lock);
+            Mutex::Autolock l(lock);
             idle++;
         }
     }
@@ -735,7 +744,7 @@ void ProcessState::Impl::dispatchAsync(AsyncCall call, uint64_t id, void (*rearm
     // One-way calls to one object run one after the other, in the order they arrived: the
     // order is fixed here, before the channel is handed to the next reader.
     {
-        std::lock_guard<std::mutex> l(asyncLock);
+        Mutex::Autolock l(asyncLock);
         AsyncQueue& q = async[id];
         if (q.busy) {
             q.pending.push_back(std::move(call));
@@ -749,7 +758,7 @@ void ProcessState::Impl::dispatchAsync(AsyncCall call, uint64_t id, void (*rearm
         runAsync(call);
         call.target.clear();
         call.data.reset();
-        std::lock_guard<std::mutex> l(asyncLock);
+        Mutex::Autolock l(asyncLock);
         AsyncQueue& q = async[id];
         if (q.pending.empty()) {
             async.erase(id);
@@ -767,7 +776,7 @@ status_t BinderRuntime::flatten(const sp<IBinder>& binder, bool weak, flat_binde
     Impl* p = process();
     BBinder* local = binder->localBinder();
     if (local != nullptr) {
-        std::lock_guard<std::mutex> l(p->exportLock);
+        Mutex::Autolock l(p->exportLock);
         uint64_t id = local->mExportId.load();
         const bool known = id != 0 || (p->exports.count(0) != 0 && p->exports[0].raw == local);
         if (!known) {
@@ -809,7 +818,7 @@ void BinderRuntime::forgetLocal(BBinder* binder) {
     Impl* p = ps->mImpl;
     const uint64_t id = binder->mExportId.load();
     if (id == 0) return;
-    std::lock_guard<std::mutex> l(p->exportLock);
+    Mutex::Autolock l(p->exportLock);
     auto it = p->exports.find(id);
     if (it != p->exports.end() && it->second.raw == binder) p->exports.erase(it);
 }
@@ -822,7 +831,7 @@ bool BinderRuntime::target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t
         *id = 0;
         return *peer != nullptr && !(*peer)->dead.load();
     }
-    std::lock_guard<std::mutex> l(p->handleLock);
+    Mutex::Autolock l(p->handleLock);
     if (handle < 0 || static_cast<size_t>(handle) >= p->handles.size()) return false;
     const Impl::HandleEntry& e = p->handles[static_cast<size_t>(handle)];
     if (e.peer == nullptr || e.dead) return false;
@@ -834,7 +843,7 @@ bool BinderRuntime::target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t
 bool BinderRuntime::handleAlive(int32_t handle) {
     using Impl = ProcessState::Impl;
     Impl* p = process();
-    std::lock_guard<std::mutex> l(p->handleLock);
+    Mutex::Autolock l(p->handleLock);
     if (handle < 0 || static_cast<size_t>(handle) >= p->handles.size()) return false;
     return !p->handles[static_cast<size_t>(handle)].dead;
 }
@@ -848,7 +857,7 @@ void BinderRuntime::proxyGone(BpBinder* proxy) {
     uint64_t id = 0;
     bool release = false;
     {
-        std::lock_guard<std::mutex> l(p->handleLock);
+        Mutex::Autolock l(p->handleLock);
         const int32_t handle = proxy->handle();
         if (handle < 0 || static_cast<size_t>(handle) >= p->handles.size()) return;
         Impl::HandleEntry& e = p->handles[static_cast<size_t>(handle)];
@@ -871,7 +880,7 @@ void BinderRuntime::peerDied(const std::shared_ptr<Peer>& peer) {
     if (peer == nullptr) return;
     Impl* p = process();
     {
-        std::lock_guard<std::mutex> l(peer->writeLock);
+        Mutex::Autolock l(peer->writeLock);
         if (peer->dead.exchange(true)) return;
         // The I/O thread sees the end and closes them.
         for (int fd : peer->controlFds) shutdown(fd, SHUT_RDWR);
@@ -889,7 +898,7 @@ void BinderRuntime::peerDied(const std::shared_ptr<Peer>& peer) {
     }
     std::vector<sp<BpBinder>> dead;
     {
-        std::lock_guard<std::mutex> l(p->handleLock);
+        Mutex::Autolock l(p->handleLock);
         for (size_t h = 0; h < p->handles.size(); h++) {
             Impl::HandleEntry& e = p->handles[h];
             if (e.peer != peer || e.dead) continue;
@@ -902,7 +911,7 @@ void BinderRuntime::peerDied(const std::shared_ptr<Peer>& peer) {
     }
     std::vector<sp<BBinder>> drop;
     {
-        std::lock_guard<std::mutex> l(p->exportLock);
+        Mutex::Autolock l(p->exportLock);
         for (auto& x : p->exports) {
             Impl::Export& e = x.second;
             if (e.counts.erase(peer->pid) != 0 && e.counts.empty() && !e.pinned) {
@@ -911,7 +920,7 @@ void BinderRuntime::peerDied(const std::shared_ptr<Peer>& peer) {
         }
     }
     {
-        std::lock_guard<std::mutex> l(p->peerLock);
+        Mutex::Autolock l(p->peerLock);
         auto it = p->peers.find(peer->pid);
         if (it != p->peers.end() && it->second == peer) p->peers.erase(it);
     }
