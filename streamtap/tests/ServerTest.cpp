@@ -106,8 +106,9 @@ TEST_F(Server, AtMostFiveSessions) {
     }
     EXPECT_EQ(server.transport()->conn_amount(), 5);
     RtspClient sixth;
-    ASSERT_TRUE(sixth.connect(server.port(), "127.0.0.7"));
-    EXPECT_TRUE(sixth.closed_by_server());
+    // The server may reset the sixth connection before connect() has even returned.
+    bool connected = sixth.connect(server.port(), "127.0.0.7");
+    EXPECT_TRUE(!connected || sixth.closed_by_server());
     for (auto& c : clients) EXPECT_EQ(c->request("OPTIONS", server.url()).status, 200) << "others untouched";
 
     clients[2].reset();
