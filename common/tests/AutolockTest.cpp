@@ -7,7 +7,9 @@
 #include <string>
 #include <thread>
 
-#include "CaptureStdout.h"
+#include "testing/Capture.h"
+
+using testing_support::captureStdout;
 
 namespace {
 

@@ -5,7 +5,9 @@
 #include <string>
 #include <unistd.h>
 
-#include "CaptureStdout.h"
+#include "testing/Capture.h"
+
+using testing_support::captureStdout;
 
 namespace {
 

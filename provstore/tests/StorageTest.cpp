@@ -17,6 +17,7 @@
 #include "host/PropertyStore.h"
 #include "provstore/ProvStore.h"
 #include "testing/BoardRoot.h"
+#include "testing/Capture.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
@@ -30,32 +31,8 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
-// Collects the Android log (standard error on the host) while alive.
-class LogCapture {
-public:
-    explicit LogCapture(std::string file) : mFile(std::move(file)) {
-        fflush(stderr);
-        mSaved = dup(2);
-        int fd = open(mFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        dup2(fd, 2);
-        close(fd);
-    }
-    ~LogCapture() { stop(); }
-    std::string text() {
-        stop();
-        return slurp(mFile);
-    }
-
-private:
-    void stop() {
-        if (mSaved < 0) return;
-        dup2(mSaved, 2);
-        close(mSaved);
-        mSaved = -1;
-    }
-    std::string mFile;
-    int mSaved = -1;
-};
+// The Android log prints on standard error on the host.
+using LogCapture = testing_support::StderrCapture;
 
 // A board root with an erased (all 0xFF) partition image.
 class Partition : public ::testing::Test {

@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "StderrCapture.h"
+#include "testing/Capture.h"
 #include "testing/BoardRoot.h"
 #include "usbimporter/UsbImport.h"
 
 namespace fs = std::filesystem;
 using usbimporter::importFromUsb;
 using usbimporter::selectDevices;
+using testing_support::StderrCapture;
 
 namespace {
 
