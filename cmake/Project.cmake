@@ -4,6 +4,15 @@ find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+set(TEST_ENVIRONMENT "PROJECT_BIN=${CMAKE_BINARY_DIR}/bin;PROJECT_SOURCE=${CMAKE_SOURCE_DIR}")
+if(SANITIZE MATCHES "thread")
+  # Debian's libutils is not instrumented: its atomic reference counts are invisible to the
+  # sanitizer, so an sp dropped on one thread and the object freed on another reads as a race.
+  # Programs started by tests inherit this through the environment.
+  file(WRITE ${CMAKE_BINARY_DIR}/tsan.supp "race:libutils.so\n")
+  string(APPEND TEST_ENVIRONMENT ";TSAN_OPTIONS=suppressions=${CMAKE_BINARY_DIR}/tsan.supp")
+endif()
+
 if(SANITIZE)
   add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${SANITIZE})
@@ -56,7 +65,7 @@ function(project_test name)
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
     "    LABELS \"${T_LABELS}\"\n"
-    "    ENVIRONMENT \"PROJECT_BIN=${CMAKE_BINARY_DIR}/bin;PROJECT_SOURCE=${CMAKE_SOURCE_DIR}\")\n"
+    "    ENVIRONMENT \"${TEST_ENVIRONMENT}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()
