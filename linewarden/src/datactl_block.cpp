@@ -21,9 +21,8 @@ const char* path() {
     return p.c_str();
 }
 
-// Writes one span; a failure is logged with `failLine` (which may take the path) and reported.
-bool writeSpan(unsigned offset, const void* data, size_t len, const char* openLine, const char* failLine) {
-    fd::IoResult r = fd::writeAt(offset, data, len);
+// Reports one access; a failure is logged with `openLine` or `failLine` (which may take the path).
+bool checkSpan(const fd::IoResult& r, const char* openLine, const char* failLine) {
     if (r.status == fd::IoStatus::OpenFailed) {
         ZLOGE(openLine, path());
         return false;
@@ -35,17 +34,12 @@ bool writeSpan(unsigned offset, const void* data, size_t len, const char* openLi
     return true;
 }
 
+bool writeSpan(unsigned offset, const void* data, size_t len, const char* openLine, const char* failLine) {
+    return checkSpan(fd::writeAt(offset, data, len), openLine, failLine);
+}
+
 bool readSpan(unsigned offset, void* buf, size_t len, const char* openLine, const char* failLine) {
-    fd::IoResult r = fd::readAt(offset, buf, len);
-    if (r.status == fd::IoStatus::OpenFailed) {
-        ZLOGE(openLine, path());
-        return false;
-    }
-    if (!r.ok()) {
-        ZLOGE(failLine, path());
-        return false;
-    }
-    return true;
+    return checkSpan(fd::readAt(offset, buf, len), openLine, failLine);
 }
 
 bool checksumSlot(unsigned char* key, unsigned len, uint8_t slot[fd::kChecksumLen]) {
