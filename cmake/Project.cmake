@@ -38,7 +38,7 @@ foreach(lib utils log cutils)
     IMPORTED_NO_SONAME FALSE
     INTERFACE_INCLUDE_DIRECTORIES ${ANDROID_INCDIR})
 endforeach()
-# libutils needs our utils/Mutex.h ahead of Debian's; common/ provides it.
+# Our utils/Mutex.h must stand ahead of libutils' own: targets get it by linking `common`.
 set_property(TARGET android::utils APPEND PROPERTY INTERFACE_LINK_LIBRARIES android::log android::cutils)
 list(APPEND CMAKE_BUILD_RPATH ${ANDROID_LIBDIR})
 set(CMAKE_INSTALL_RPATH ${ANDROID_LIBDIR})

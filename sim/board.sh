@@ -2,6 +2,7 @@
 # The simulated board: a fresh board root, then every program in the order the board starts them.
 # Each program's start-up lives in sim/board.d/NN-name.sh, sourced in order; a fragment calls
 #   start NAME COMMAND...   to run a program in the background (stopped when the board stops)
+#   wait_for SECONDS CMD... to wait until a program it started is ready
 #   tell TEXT               to print what a person can connect to, shown once everything runs
 set -uo pipefail
 build=${1:?build folder}
@@ -27,6 +28,15 @@ start() {
 
 tell() { notes+=("$*"); }
 
+# wait_for SECONDS COMMAND...: until COMMAND succeeds (checked every 0.1 s); false on time-out.
+wait_for() {
+  local tries=$(($1 * 10)); shift
+  for ((; tries > 0; tries--)); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
+gone() { ! kill -0 "$1" 2>/dev/null; }
+
 stop_all() {
   trap - INT TERM EXIT
   local i
@@ -34,7 +44,7 @@ stop_all() {
     kill -TERM "${pids[i]}" 2>/dev/null
   done
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    for _ in $(seq 50); do kill -0 "${pids[i]}" 2>/dev/null || break; sleep 0.1; done
+    wait_for 5 gone "${pids[i]}"
     kill -KILL "${pids[i]}" 2>/dev/null
     wait "${pids[i]}" 2>/dev/null
   done

@@ -1,8 +1,5 @@
 # The binder service manager (handle 0) of the board root: every binder program finds the
 # others through it. Services register as they start, so it comes first.
 start servicemanager "$bin/servicemanager"
-for _ in $(seq 100); do
-  [ -S "$BOARD_ROOT/dev/binder/servicemanager" ] && break
-  sleep 0.05
-done
+wait_for 5 test -S "$BOARD_ROOT/dev/binder/servicemanager"
 tell "binder: service manager at $BOARD_ROOT/dev/binder/servicemanager (BOARD_ROOT=$BOARD_ROOT $bin/bindertool list | check NAME | ping NAME | watch NAME)"

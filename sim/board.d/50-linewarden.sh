@@ -4,10 +4,7 @@ uart_pc=$BOARD_ROOT/dev/ttyS0-pc
 start linewarden-uart socat -d -d \
   "pty,raw,echo=0,link=$BOARD_ROOT/dev/ttyS0" \
   "pty,raw,echo=0,link=$uart_pc"
-for _ in $(seq 50); do
-  [ -e "$BOARD_ROOT/dev/ttyS0" ] && [ -e "$uart_pc" ] && break
-  sleep 0.1
-done
+wait_for 5 test -e "$BOARD_ROOT/dev/ttyS0" -a -e "$uart_pc"
 mkdir -p "$BOARD_ROOT/dev/block/platform/halvo_mci.0/by-name"
 part=$BOARD_ROOT/dev/block/platform/halvo_mci.0/by-name/factorydata
 # An erased partition (all 0xFF), kept when a board root is reused.

@@ -16,15 +16,7 @@ if [ "$(id -u)" -ne 0 ]; then
 elif [ ! -s "$st_media/clip.h264" ] || [ ! -s "$st_media/clip.aac" ]; then
   tell "streamtap: not started (ffmpeg could not make its media, see $logs/streamtap-media.log)"
 else
-  # The service manager belongs to the binder runtime's fragment; start one only when none runs.
-  for _ in $(seq 20); do [ -S "$BOARD_ROOT/dev/binder/servicemanager" ] && break; sleep 0.1; done
-  if [ ! -S "$BOARD_ROOT/dev/binder/servicemanager" ] && [ -x "$bin/servicemanager" ]; then
-    start servicemanager "$bin/servicemanager"
-    for _ in $(seq 50); do [ -S "$BOARD_ROOT/dev/binder/servicemanager" ] && break; sleep 0.1; done
-  fi
   start streamtap env HOST_STREAMTAP_AAC="$st_media/clip.aac" "$bin/streamtap"
-  if [ -x "$bin/h264feed" ]; then
-    start h264feed "$bin/h264feed" -r 25 "$st_media/clip.h264"
-  fi
+  start h264feed "$bin/h264feed" -r 25 "$st_media/clip.h264"
   tell "streamtap: rtsp://127.0.0.1:554/vistrel  (e.g. ffprobe -rtsp_transport udp rtsp://127.0.0.1:554/vistrel)"
 fi

@@ -55,10 +55,9 @@ int __android_log_vprint(int prio, const char* tag, const char* fmt, va_list ap)
 int __android_log_print(int prio, const char* tag, const char* fmt, ...) {
     va_list ap;
     va_start(ap, fmt);
-    char buf[kMessageMax];
-    vsnprintf(buf, sizeof(buf), fmt, ap);
+    int r = __android_log_vprint(prio, tag, fmt, ap);
     va_end(ap);
-    return __android_log_write(prio, tag, buf);
+    return r;
 }
 
 int __android_log_buf_print(int bufID, int prio, const char* tag, const char* fmt, ...) {
