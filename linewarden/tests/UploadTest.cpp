@@ -4,6 +4,8 @@
 #include <random>
 
 using pc::Bytes;
+using pc::chunk;
+using pc::endFrame;
 namespace fd = factorydata;
 
 namespace {
@@ -15,24 +17,15 @@ Bytes randomKey(size_t len, unsigned seed) {
     return k;
 }
 
-Bytes chunk(uint8_t cmd, uint32_t index, uint32_t count, const Bytes& data) {
-    return pc::frame(cmd, pc::cat(pc::cat(pc::be32(index), pc::be32(count)), data));
-}
-
-Bytes endFrame(uint8_t cmd, uint16_t crc) { return pc::frame(cmd, {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)}); }
-
 }  // namespace
 
 class UploadTest : public DaemonTest {
 protected:
     // Sends the data in chunks of `size` bytes and expects an ACK(0) for each.
     void sendChunks(uint8_t cmd, const Bytes& data, size_t size = 241) {
-        uint32_t count = static_cast<uint32_t>((data.size() + size - 1) / size);
-        for (uint32_t i = 0; i < count; ++i) {
-            Bytes part(data.begin() + static_cast<long>(i * size),
-                       data.begin() + static_cast<long>(std::min(data.size(), (i + 1) * size)));
-            ASSERT_EQ(answers(chunk(cmd, i + 1, count, part)), std::vector<Bytes>{pc::ack(0, cmd, i + 1)}) << i;
-        }
+        std::vector<Bytes> frames = pc::chunks(cmd, data, size);
+        for (uint32_t i = 0; i < frames.size(); ++i)
+            ASSERT_EQ(answers(frames[i]), std::vector<Bytes>{pc::ack(0, cmd, i + 1)}) << i;
     }
     void startFile(uint32_t id, uint32_t size, uint8_t type) {
         ASSERT_EQ(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(id), pc::be32(size)), {type}))),
