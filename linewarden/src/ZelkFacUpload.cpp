@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "linewarden/FacLog.h"
@@ -92,8 +91,7 @@ void ZELK_AT_FileStart(unsigned char* frame) {
         return;
     }
     g_KeyInfo.m_IsFile = true;
-    const unsigned char data[3] = {status, 0x00, 0xF1};
-    ZELK_SendReply(0x41, data, 3);
+    ZELK_SendRetStartKeyStatus(0x41, status);
 }
 
 void ZELK_AT_Chunk(unsigned char* frame, unsigned char command) {
