@@ -166,8 +166,7 @@ TEST_F(EndToEnd, KeyUploadsWithoutKeyBytesInTheLog) {
     EXPECT_EQ(partition(5120, ci.size()), ci);
     EXPECT_EQ(ask(pc::frame(0x1B)), pc::frame(0x1C, pc::be32(99)));
 
-    EXPECT_EQ(ask(pc::frame(0x40, pc::cat(pc::cat(pc::be32(2020), pc::be32(1044)), {4}))),
-              pc::frame(0x41, {0, 0x00, 0xF1}));
+    EXPECT_EQ(ask(pc::fileStart(2020, 1044, 4)), pc::frame(0x41, {0, 0x00, 0xF1}));
     upload(0x42, hdcp2);
     EXPECT_EQ(ask(endFrame(0x43, pc::crc16(hdcp2) ^ 1)), pc::frame(0x44, {1}));
     EXPECT_EQ(ask(endFrame(0x43, pc::crc16(hdcp2))), pc::frame(0x44, {0}));

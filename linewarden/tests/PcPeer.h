@@ -50,7 +50,11 @@ inline bool isHeartbeat(const Bytes& f) {
            f[10] == 0xBB;
 }
 
-// Upload frames: a chunk (index and count from 1) and the end frame carrying the data's CRC.
+// Upload frames: a file start (id, announced size, file type), a chunk (index and count from 1) and the end frame carrying the data's CRC.
+inline Bytes fileStart(uint32_t id, uint32_t size, uint8_t type) {
+    return frame(0x40, cat(cat(be32(id), be32(size)), {type}));
+}
+
 inline Bytes chunk(uint8_t cmd, uint32_t index, uint32_t count, const Bytes& data) {
     return frame(cmd, cat(cat(be32(index), be32(count)), data));
 }

@@ -28,8 +28,7 @@ protected:
             ASSERT_EQ(answers(frames[i]), std::vector<Bytes>{pc::ack(0, cmd, i + 1)}) << i;
     }
     void startFile(uint32_t id, uint32_t size, uint8_t type) {
-        ASSERT_EQ(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(id), pc::be32(size)), {type}))),
-                  std::vector<Bytes>{pc::frame(0x41, {0, 0x00, 0xF1})});
+        ASSERT_EQ(answers(pc::fileStart(id, size, type)), std::vector<Bytes>{pc::frame(0x41, {0, 0x00, 0xF1})});
     }
 };
 
@@ -164,8 +163,8 @@ TEST_F(UploadTest, Hdcp2xFiles) {
 
 TEST_F(UploadTest, FileSizeIsHeldToTheAnnouncement) {
     makePartition();
-    EXPECT_TRUE(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(1), pc::be32(100)), {0}))).empty());  // type 0
-    EXPECT_TRUE(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(1), pc::be32(100)), {10}))).empty());
+    EXPECT_TRUE(answers(pc::fileStart(1, 100, 0)).empty());  // type 0
+    EXPECT_TRUE(answers(pc::fileStart(1, 100, 10)).empty());
     startFile(1, 100, 5);
     EXPECT_EQ(answers(chunk(0x42, 1, 2, Bytes(90, 'a'))), std::vector<Bytes>{pc::ack(0, 0x42, 1)});
     EXPECT_EQ(answers(endFrame(0x43, pc::crc16(Bytes(90, 'a')))), std::vector<Bytes>{pc::frame(0x44, {4})});
@@ -175,11 +174,9 @@ TEST_F(UploadTest, FileSizeIsHeldToTheAnnouncement) {
 
 TEST_F(UploadTest, OversizedFileIsRefusedAtStart) {
     makePartition();
-    EXPECT_EQ(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(1), pc::be32(6145)), {3}))),
-              std::vector<Bytes>{pc::ack(2, 0x40)});
+    EXPECT_EQ(answers(pc::fileStart(1, 6145, 3)), std::vector<Bytes>{pc::ack(2, 0x40)});
     EXPECT_TRUE(send(chunk(0x42, 1, 1, Bytes(100, 1))).empty());
-    EXPECT_EQ(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(1), pc::be32(0xFFFFFFFF)), {3}))),
-              std::vector<Bytes>{pc::ack(2, 0x40)});
+    EXPECT_EQ(answers(pc::fileStart(1, 0xFFFFFFFF, 3)), std::vector<Bytes>{pc::ack(2, 0x40)});
     startFile(1, 6144, 2);
 }
 
