@@ -28,13 +28,6 @@ void pauseMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 
 void ack(en_CMD_AT_ERROR_TYPE e, unsigned char cmd, unsigned int param = 0) { ZELK_AT_ACKCmd(e, cmd, param); }
 
-void putBe32(unsigned char* p, unsigned int v) {
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
-
 int checksumText(const std::string& text, unsigned char* out, const char* what) {
     int len = static_cast<int>(text.size());
     if (len >= kCheckSumLength) {

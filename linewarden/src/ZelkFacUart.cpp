@@ -47,10 +47,6 @@ std::string hexLines(const unsigned char* buf, int len) {
     return out;
 }
 
-uint32_t be32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
 // Writes all of `len` bytes; the port is non-blocking, so a full queue is waited out.
 bool writeWhole(int fd, const unsigned char* buf, size_t len) {
     size_t done = 0;
@@ -122,10 +118,7 @@ void ZELK_AT_ACKCmd(en_CMD_AT_ERROR_TYPE error, unsigned char cmd, unsigned int 
     ack[4] = kAckCode;
     ack[5] = static_cast<unsigned char>(error);
     ack[6] = cmd;
-    ack[7] = static_cast<unsigned char>(parameter >> 24);
-    ack[8] = static_cast<unsigned char>(parameter >> 16);
-    ack[9] = static_cast<unsigned char>(parameter >> 8);
-    ack[10] = static_cast<unsigned char>(parameter);
+    putBe32(ack + 7, parameter);
     ack[11] = ZELK_AT_CalChecksum(ack, 12);
     g_ZELKFuns.ZELK_UsartSendData(ack, 12);
 }
@@ -149,7 +142,7 @@ bool ZelkFacUartTest::FacParserProcessMsg(unsigned char* buf, int len) {
     } else if (buf[3] == kProtocolFactory && isChunkCommand(buf[4])) {
         // Chunk frames carry key bytes: only their header, index and length are logged.
         ZLOGE("Content Len=%d\r\nchunk %02X %02X %02X %02X %02X index=%u count=%u data=%d\r\n", len, buf[0], buf[1],
-              buf[2], buf[3], buf[4], frameLen >= 9 ? be32(buf + 5) : 0u, frameLen >= 13 ? be32(buf + 9) : 0u,
+              buf[2], buf[3], buf[4], frameLen >= 9 ? getBe32(buf + 5) : 0u, frameLen >= 13 ? getBe32(buf + 9) : 0u,
               frameLen >= 14 ? frameLen - 14 : 0);
     } else {
         ZLOGE("Content Len=%d\r\n%s\r\n", len, hexLines(buf, frameLen).c_str());
@@ -311,9 +304,8 @@ int Uart_Init() {
 }
 
 void Uart_Handler(int fd) {
-    ZelkFacUartTest* handler = new (std::nothrow) ZelkFacUartTest();
-    if (handler == nullptr) return;
-    handler->Init(fd);
+    ZelkFacUartTest handler;
+    handler.Init(fd);
     ZLOGE("<Cmd> Uart_Handler Start");
     unsigned char buf[kFrameMax];
     memset(buf, 0, sizeof(buf));
@@ -331,13 +323,11 @@ void Uart_Handler(int fd) {
         // Let the rest of a frame sent in one burst arrive.
         usleep(30 * 1000);
         ssize_t n = read(fd, buf, sizeof(buf));
-        fflush(stdout);
         if (n > 0) {
             if (pthread_mutex_trylock(&m_threadlock) == 0) {
-                handler->FacParserProcessMsg(buf, static_cast<int>(n));
+                handler.FacParserProcessMsg(buf, static_cast<int>(n));
                 pthread_mutex_unlock(&m_threadlock);
             }
-            fflush(stdout);
         } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
             // The far end hung up: wait for it instead of spinning on the error.
             usleep(100 * 1000);

@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "linewarden/FacLog.h"
@@ -19,12 +18,16 @@ namespace {
 
 constexpr int kHdcp1xDataSpace = 512;
 
-uint32_t be32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-std::vector<int> toInts(const unsigned char* data, unsigned int len) {
-    return std::vector<int>(data, data + len);
+// Hands the bytes to a store listener (which takes one byte value per int) while heartbeats keep
+// the PC waiting; `resultLine` logs what the store answered (1 stored).
+template <typename Store>
+unsigned char storeWithHeartbeat(const unsigned char* data, unsigned int len, const char* resultLine, Store store) {
+    std::vector<int> values(data, data + len);
+    ZelkFacUartTest::Enter_HeartbeatPro();
+    int rel = store(values.data(), static_cast<int>(len));
+    ZelkFacUartTest::Leave_HeartbeatPro(rel);
+    ZLOGE(resultLine, rel);
+    return rel == 1 ? EN_NO_ERROR : EN_WRITE_ERROR;
 }
 
 // The upload kind that a chunk or end command belongs to.
@@ -60,7 +63,7 @@ void ZELK_AT_KeyStart(unsigned char* frame, unsigned char command) {
     unsigned int id = static_cast<unsigned int>(hdcp ? OnGetTVHDCPKEY_IDListener() : OnGetTVCIPlus_IDListener());
     unsigned char present = (id != 0 && id != 0xFFFFFFFFu) ? 1 : 0;
     ZELK_InitKeyInfoStruct();
-    g_KeyInfo.m_fileId = be32(frame + 5);
+    g_KeyInfo.m_fileId = getBe32(frame + 5);
     g_KeyInfo.m_KeyLive = hdcp ? EN_HDCP_KEY : EN_CI_PLUS_KEY;
     ZELK_SendRetStartKeyStatus(hdcp ? 0x02 : 0x07, present);
 }
@@ -71,8 +74,8 @@ void ZELK_AT_FileStart(unsigned char* frame) {
         ZELK_AT_ACKCmd(EN_AT_CMD_PARAM_ERROR, 0x40, 0);
         return;
     }
-    g_KeyInfo.m_fileId = be32(frame + 5);
-    g_KeyInfo.m_KeyLen = be32(frame + 9);
+    g_KeyInfo.m_fileId = getBe32(frame + 5);
+    g_KeyInfo.m_KeyLen = getBe32(frame + 9);
     unsigned char type = frame[13];
     g_KeyInfo.m_KeyLive = static_cast<en_key_type_live>(type);
     unsigned char status = 0;
@@ -88,8 +91,7 @@ void ZELK_AT_FileStart(unsigned char* frame) {
         return;
     }
     g_KeyInfo.m_IsFile = true;
-    const unsigned char data[3] = {status, 0x00, 0xF1};
-    ZELK_SendReply(0x41, data, 3);
+    ZELK_SendRetStartKeyStatus(0x41, status);
 }
 
 void ZELK_AT_Chunk(unsigned char* frame, unsigned char command) {
@@ -98,8 +100,8 @@ void ZELK_AT_Chunk(unsigned char* frame, unsigned char command) {
     if (L < 14) return;
     if (file ? !g_KeyInfo.m_IsFile : (g_KeyInfo.m_IsFile || g_KeyInfo.m_KeyLive != keyKindOf(command))) return;
 
-    uint32_t index = be32(frame + 5);
-    uint32_t count = be32(frame + 9);
+    uint32_t index = getBe32(frame + 5);
+    uint32_t count = getBe32(frame + 9);
     uint32_t dataLen = static_cast<uint32_t>(L - 14);
     uint32_t& received = file ? g_KeyInfo.m_Idx : g_KeyInfo.m_KeyLen;
 
@@ -179,12 +181,9 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SaveHDCP1X(unsigned char* key, un
         ZLOGE("\r\n========HDCP::Check Sum is OK========\r\n");
     }
     ZLOGE("SaveDataToSystem len:%d, fileId:%d", len, id);
-    std::vector<int> values = toInts(key, len);
-    Enter_HeartbeatPro();
-    int rel = OnSaveHDCPKeyToTVListener(values.data(), static_cast<int>(len), static_cast<int>(id));
-    Leave_HeartbeatPro(rel);
-    ZLOGE("Result rel:%d", rel);
-    return rel == 1 ? EN_NO_ERROR : EN_WRITE_ERROR;
+    return storeWithHeartbeat(key, len, "Result rel:%d", [id](int* values, int n) {
+        return OnSaveHDCPKeyToTVListener(values, n, static_cast<int>(id));
+    });
 }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SaveHDCP2X(unsigned char* key, unsigned int len, unsigned int id) {
@@ -203,35 +202,26 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SaveHDCP2X(unsigned char* key, un
         ZLOGE("\r\n========HDCP20G::Check Sum is OK========\r\n");
     }
     ZLOGE("SaveHDCP20G len:%d, fileId:%d", len, id);
-    std::vector<int> values = toInts(key, len);
-    Enter_HeartbeatPro();
-    int rel = OnSaveHDCP20GToTVListener(values.data(), static_cast<int>(len), static_cast<int>(id));
-    Leave_HeartbeatPro(rel);
-    ZLOGE("<AT-HDCP2X> Result rel:%d", rel);
-    return rel == 1 ? EN_NO_ERROR : EN_WRITE_ERROR;
+    return storeWithHeartbeat(key, len, "<AT-HDCP2X> Result rel:%d", [id](int* values, int n) {
+        return OnSaveHDCP20GToTVListener(values, n, static_cast<int>(id));
+    });
 }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SaveCIPlusKey(unsigned char* key, unsigned int len, unsigned int id) {
     ZLOGE("\r\nCIKey::len=%d\r\n", len);
     ZLOGI("<AT-CI-Key> SaveDataToSystem len:%d, fileId:%d", len, id);
-    std::vector<int> values = toInts(key, len);
-    Enter_HeartbeatPro();
-    bool rel = OnSaveCIPlusKeyToTVListener(values.data(), static_cast<int>(len), static_cast<int>(id));
-    Leave_HeartbeatPro(rel ? 1 : 0);
-    ZLOGE("<AT-CI-Key> Result rel:%d", rel ? 1 : 0);
-    return rel ? EN_NO_ERROR : EN_WRITE_ERROR;
+    return storeWithHeartbeat(key, len, "<AT-CI-Key> Result rel:%d", [id](int* values, int n) {
+        return OnSaveCIPlusKeyToTVListener(values, n, static_cast<int>(id)) ? 1 : 0;
+    });
 }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SaveCustomerData(unsigned char type, unsigned char* data,
                                                                 unsigned int len, unsigned int id) {
     ZLOGE("\r\nCustomerData::len=%d\r\n", len);
     ZLOGE("<AT-Customer-Bin> SaveDataToSystem len:%d, fileId:%d", len, id);
-    std::vector<int> values = toInts(data, len);
-    Enter_HeartbeatPro();
-    int rel = OnSaveCustomerDataToTVListener(type, values.data(), static_cast<int>(len), static_cast<int>(id));
-    Leave_HeartbeatPro(rel);
-    ZLOGE("<AT-Customer-Bin> Result rel:%d", rel);
-    return rel == 1 ? EN_NO_ERROR : EN_WRITE_ERROR;
+    return storeWithHeartbeat(data, len, "<AT-Customer-Bin> Result rel:%d", [type, id](int* values, int n) {
+        return OnSaveCustomerDataToTVListener(type, values, n, static_cast<int>(id));
+    });
 }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_FAC_write_file(unsigned char* data, unsigned int len, unsigned int id,

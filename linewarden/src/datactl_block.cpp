@@ -15,23 +15,11 @@ namespace fd = factorydata;
 
 namespace {
 
-const char* path() {
-    static thread_local std::string p;
-    p = fd::partitionPath();
-    return p.c_str();
-}
-
 // Reports one access; a failure is logged with `openLine` or `failLine` (which may take the path).
 bool checkSpan(const fd::IoResult& r, const char* openLine, const char* failLine) {
-    if (r.status == fd::IoStatus::OpenFailed) {
-        ZLOGE(openLine, path());
-        return false;
-    }
-    if (!r.ok()) {
-        ZLOGE(failLine, path());
-        return false;
-    }
-    return true;
+    if (r.ok()) return true;
+    ZLOGE(r.status == fd::IoStatus::OpenFailed ? openLine : failLine, fd::partitionPath().c_str());
+    return false;
 }
 
 bool writeSpan(unsigned offset, const void* data, size_t len, const char* openLine, const char* failLine) {
@@ -42,9 +30,8 @@ bool readSpan(unsigned offset, void* buf, size_t len, const char* openLine, cons
     return checkSpan(fd::readAt(offset, buf, len), openLine, failLine);
 }
 
-bool checksumSlot(unsigned char* key, unsigned len, uint8_t slot[fd::kChecksumLen]) {
+void checksumSlot(unsigned char* key, unsigned len, uint8_t slot[fd::kChecksumLen]) {
     fd::putLe16(slot, ZELK_AT_CheckSum(key, len));
-    return true;
 }
 
 }  // namespace

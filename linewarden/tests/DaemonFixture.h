@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "PartitionFile.h"
 #include "PcPeer.h"
 #include "factorydata/Layout.h"
 #include "factorydata/Partition.h"
@@ -120,19 +121,8 @@ protected:
         return out;
     }
 
-    void makePartition(uint8_t fill = 0xFF) {
-        std::filesystem::create_directories(std::filesystem::path(factorydata::partitionPath()).parent_path());
-        std::ofstream f(factorydata::partitionPath(), std::ios::binary);
-        std::string data(factorydata::kUsedSize, static_cast<char>(fill));
-        f.write(data.data(), static_cast<std::streamsize>(data.size()));
-    }
-    pc::Bytes partition(unsigned offset, size_t len) {
-        std::ifstream f(factorydata::partitionPath(), std::ios::binary);
-        pc::Bytes out(len);
-        f.seekg(offset);
-        f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(len));
-        return out;
-    }
+    void makePartition(uint8_t fill = 0xFF) { partition_file::create(factorydata::partitionPath(), factorydata::kUsedSize, fill); }
+    pc::Bytes partition(unsigned offset, size_t len) { return partition_file::read(factorydata::partitionPath(), offset, len); }
     void setPartition(unsigned offset, const pc::Bytes& data) {
         std::fstream f(factorydata::partitionPath(), std::ios::binary | std::ios::in | std::ios::out);
         f.seekp(offset);

@@ -21,37 +21,24 @@
 #include <string>
 #include <thread>
 
+#include "PartitionFile.h"
 #include "PcPeer.h"
 #include "testing/BoardRoot.h"
+#include "testing/Capture.h"
 
 using pc::Bytes;
+using pc::endFrame;
 
 namespace {
 
 constexpr const char* kPartition = "/dev/block/platform/halvo_mci.0/by-name/factorydata";
-
-Bytes chunk(uint8_t cmd, uint32_t index, uint32_t count, const Bytes& data) {
-    return pc::frame(cmd, pc::cat(pc::cat(pc::be32(index), pc::be32(count)), data));
-}
-
-Bytes endFrame(uint8_t cmd, uint16_t crc) {
-    return pc::frame(cmd, {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)});
-}
-
-std::string readText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
 
 }  // namespace
 
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(std::filesystem::path(root / kPartition).parent_path());
-        std::ofstream(root / kPartition, std::ios::binary) << std::string(11264, '\xFF');
+        partition_file::create(root / kPartition, 11264);
         std::filesystem::create_directories(root / "/dev");
         logPath = root / "/linewarden.log";
     }
@@ -110,21 +97,11 @@ protected:
         return pc::awaitAnswer(master, maxMs, beats, &pending);
     }
 
-    Bytes partition(unsigned offset, size_t len) {
-        std::ifstream f(root / kPartition, std::ios::binary);
-        Bytes out(len);
-        f.seekg(offset);
-        f.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(len));
-        return out;
-    }
+    Bytes partition(unsigned offset, size_t len) { return partition_file::read(root / kPartition, offset, len); }
 
     void upload(uint8_t chunkCmd, const Bytes& data) {
-        uint32_t count = static_cast<uint32_t>((data.size() + 240) / 241);
-        for (uint32_t i = 0; i < count; ++i) {
-            Bytes part(data.begin() + static_cast<long>(i * 241),
-                       data.begin() + static_cast<long>(std::min<size_t>(data.size(), (i + 1) * 241)));
-            ASSERT_EQ(ask(chunk(chunkCmd, i + 1, count, part)), pc::ack(0, chunkCmd, i + 1)) << i;
-        }
+        std::vector<Bytes> frames = pc::chunks(chunkCmd, data);
+        for (uint32_t i = 0; i < frames.size(); ++i) ASSERT_EQ(ask(frames[i]), pc::ack(0, chunkCmd, i + 1)) << i;
     }
 
     testing_support::ScopedBoardRoot root;
@@ -159,7 +136,7 @@ TEST_F(EndToEnd, MacAddressAndBarcode) {
     EXPECT_EQ(partition(512, 14),
               (Bytes{0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x01, 0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x01}));
     EXPECT_EQ(ask(pc::frame(0x0C)), pc::frame(0x0D, {0x00, 0x11, 0x22, 0x33, 0x44, 0x55}));
-    EXPECT_NE(readText(root / "/tmp/sys_control.journal").find("ReloadMAC 001122334455\n"), std::string::npos);
+    EXPECT_NE(testing_support::readFile(root / "/tmp/sys_control.journal").find("ReloadMAC 001122334455\n"), std::string::npos);
 
     EXPECT_EQ(ask(pc::frame(0x1F, {'L', 'W', '-', '0', '0', '7'})), pc::ack(0, 0x1F));
     EXPECT_EQ(ask(pc::frame(0x20)), pc::frame(0x21, {'L', 'W', '-', '0', '0', '7'}));
@@ -189,8 +166,7 @@ TEST_F(EndToEnd, KeyUploadsWithoutKeyBytesInTheLog) {
     EXPECT_EQ(partition(5120, ci.size()), ci);
     EXPECT_EQ(ask(pc::frame(0x1B)), pc::frame(0x1C, pc::be32(99)));
 
-    EXPECT_EQ(ask(pc::frame(0x40, pc::cat(pc::cat(pc::be32(2020), pc::be32(1044)), {4}))),
-              pc::frame(0x41, {0, 0x00, 0xF1}));
+    EXPECT_EQ(ask(pc::fileStart(2020, 1044, 4)), pc::frame(0x41, {0, 0x00, 0xF1}));
     upload(0x42, hdcp2);
     EXPECT_EQ(ask(endFrame(0x43, pc::crc16(hdcp2) ^ 1)), pc::frame(0x44, {1}));
     EXPECT_EQ(ask(endFrame(0x43, pc::crc16(hdcp2))), pc::frame(0x44, {0}));
@@ -198,7 +174,7 @@ TEST_F(EndToEnd, KeyUploadsWithoutKeyBytesInTheLog) {
     EXPECT_EQ(ask(pc::frame(0x45, {3})), pc::frame(0x46, pc::cat(pc::be32(2020), {3})));
 
     // No four consecutive key bytes appear in the daemon's log, in any hex spelling.
-    std::string log = readText(logPath);
+    std::string log = testing_support::readFile(logPath);
     ASSERT_NE(log.find("chunk"), std::string::npos);
     for (const Bytes* k : {&hdcp, &ci, &hdcp2}) {
         for (size_t i = 0; i + 4 <= k->size(); i += 4) {
@@ -228,6 +204,6 @@ TEST_F(EndToEnd, NotInFactoryModeExitsWithoutOpeningThePort) {
     char ev[4096];
     EXPECT_LT(read(in, ev, sizeof(ev)), 0) << "the port was opened";
     close(in);
-    EXPECT_NE(readText(logPath).find("mainThread End!"), std::string::npos);
+    EXPECT_NE(testing_support::readFile(logPath).find("mainThread End!"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(root / "/tmp/sys_control.journal"));
 }

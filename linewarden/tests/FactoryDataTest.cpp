@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "PartitionFile.h"
+#include "PcPeer.h"
 #include "factorydata/Checksum.h"
 #include "factorydata/Layout.h"
 #include "factorydata/Partition.h"
@@ -22,20 +24,11 @@ using namespace factorydata;
 
 namespace {
 
-// Bit-at-a-time CRC-16/XMODEM, written from the polynomial, to check the nibble table.
-uint16_t referenceCrc(const std::vector<uint8_t>& data) {
-    uint16_t crc = 0;
-    for (uint8_t b : data) {
-        crc ^= static_cast<uint16_t>(b << 8);
-        for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021) : static_cast<uint16_t>(crc << 1);
-    }
-    return crc;
-}
-
 std::vector<uint8_t> bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 }  // namespace
 
+// The PC peer's bit-at-a-time CRC, written from the polynomial, checks the nibble table.
 TEST(FactoryDataSums, CrcVectors) {
     struct Case {
         std::vector<uint8_t> data;
@@ -51,7 +44,7 @@ TEST(FactoryDataSums, CrcVectors) {
     for (const auto& c : cases) {
         EXPECT_EQ(ZELK_AT_CalCRC(c.data.data(), static_cast<int>(c.data.size())), c.crc)
             << std::string(c.data.begin(), c.data.end());
-        EXPECT_EQ(referenceCrc(c.data), c.crc);
+        EXPECT_EQ(pc::crc16(c.data), c.crc);
     }
     EXPECT_EQ(ZELK_AT_CalCRC(nullptr, -3), 0);
 }
@@ -61,7 +54,7 @@ TEST(FactoryDataSums, CrcMatchesBitwiseReferenceOnKeySizes) {
     for (size_t len : {1u, 241u, 512u, 1010u, 1044u, 6144u}) {
         std::vector<uint8_t> data(len);
         for (auto& b : data) b = static_cast<uint8_t>(rng());
-        EXPECT_EQ(ZELK_AT_CalCRC(data.data(), static_cast<int>(len)), referenceCrc(data)) << len;
+        EXPECT_EQ(ZELK_AT_CalCRC(data.data(), static_cast<int>(len)), pc::crc16(data)) << len;
     }
 }
 
@@ -214,12 +207,7 @@ TEST(FactoryDataLayout, CommonRecordsTable) {
 
 class PartitionAccess : public ::testing::Test {
 protected:
-    void makePartition(size_t size, uint8_t fill = 0xFF) {
-        std::filesystem::create_directories(std::filesystem::path(partitionPath()).parent_path());
-        std::ofstream f(partitionPath(), std::ios::binary);
-        std::vector<char> data(size, static_cast<char>(fill));
-        f.write(data.data(), static_cast<std::streamsize>(data.size()));
-    }
+    void makePartition(size_t size, uint8_t fill = 0xFF) { partition_file::create(partitionPath(), size, fill); }
     std::vector<uint8_t> content() {
         std::ifstream f(partitionPath(), std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});

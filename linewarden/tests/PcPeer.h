@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,31 @@ inline Bytes heartbeat(uint8_t cmd) { return ack(0, cmd, 0xBBBBBBBB); }
 inline bool isHeartbeat(const Bytes& f) {
     return f.size() == 12 && f[4] == 0x01 && f[5] == 0 && f[7] == 0xBB && f[8] == 0xBB && f[9] == 0xBB &&
            f[10] == 0xBB;
+}
+
+// Upload frames: a file start (id, announced size, file type), a chunk (index and count from 1) and the end frame carrying the data's CRC.
+inline Bytes fileStart(uint32_t id, uint32_t size, uint8_t type) {
+    return frame(0x40, cat(cat(be32(id), be32(size)), {type}));
+}
+
+inline Bytes chunk(uint8_t cmd, uint32_t index, uint32_t count, const Bytes& data) {
+    return frame(cmd, cat(cat(be32(index), be32(count)), data));
+}
+
+inline Bytes endFrame(uint8_t cmd, uint16_t crc) {
+    return frame(cmd, {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)});
+}
+
+// The chunk frames that carry `data` in pieces of `size` bytes.
+inline std::vector<Bytes> chunks(uint8_t cmd, const Bytes& data, size_t size = 241) {
+    uint32_t count = static_cast<uint32_t>((data.size() + size - 1) / size);
+    std::vector<Bytes> out;
+    for (uint32_t i = 0; i < count; ++i) {
+        Bytes part(data.begin() + static_cast<long>(i * size),
+                   data.begin() + static_cast<long>(std::min(data.size(), (i + 1) * size)));
+        out.push_back(chunk(cmd, i + 1, count, part));
+    }
+    return out;
 }
 
 // CRC-16/XMODEM, bit at a time.

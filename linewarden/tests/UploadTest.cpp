@@ -4,6 +4,8 @@
 #include <random>
 
 using pc::Bytes;
+using pc::chunk;
+using pc::endFrame;
 namespace fd = factorydata;
 
 namespace {
@@ -15,28 +17,18 @@ Bytes randomKey(size_t len, unsigned seed) {
     return k;
 }
 
-Bytes chunk(uint8_t cmd, uint32_t index, uint32_t count, const Bytes& data) {
-    return pc::frame(cmd, pc::cat(pc::cat(pc::be32(index), pc::be32(count)), data));
-}
-
-Bytes endFrame(uint8_t cmd, uint16_t crc) { return pc::frame(cmd, {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc)}); }
-
 }  // namespace
 
 class UploadTest : public DaemonTest {
 protected:
     // Sends the data in chunks of `size` bytes and expects an ACK(0) for each.
     void sendChunks(uint8_t cmd, const Bytes& data, size_t size = 241) {
-        uint32_t count = static_cast<uint32_t>((data.size() + size - 1) / size);
-        for (uint32_t i = 0; i < count; ++i) {
-            Bytes part(data.begin() + static_cast<long>(i * size),
-                       data.begin() + static_cast<long>(std::min(data.size(), (i + 1) * size)));
-            ASSERT_EQ(answers(chunk(cmd, i + 1, count, part)), std::vector<Bytes>{pc::ack(0, cmd, i + 1)}) << i;
-        }
+        std::vector<Bytes> frames = pc::chunks(cmd, data, size);
+        for (uint32_t i = 0; i < frames.size(); ++i)
+            ASSERT_EQ(answers(frames[i]), std::vector<Bytes>{pc::ack(0, cmd, i + 1)}) << i;
     }
     void startFile(uint32_t id, uint32_t size, uint8_t type) {
-        ASSERT_EQ(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(id), pc::be32(size)), {type}))),
-                  std::vector<Bytes>{pc::frame(0x41, {0, 0x00, 0xF1})});
+        ASSERT_EQ(answers(pc::fileStart(id, size, type)), std::vector<Bytes>{pc::frame(0x41, {0, 0x00, 0xF1})});
     }
 };
 
@@ -171,8 +163,8 @@ TEST_F(UploadTest, Hdcp2xFiles) {
 
 TEST_F(UploadTest, FileSizeIsHeldToTheAnnouncement) {
     makePartition();
-    EXPECT_TRUE(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(1), pc::be32(100)), {0}))).empty());  // type 0
-    EXPECT_TRUE(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(1), pc::be32(100)), {10}))).empty());
+    EXPECT_TRUE(answers(pc::fileStart(1, 100, 0)).empty());  // type 0
+    EXPECT_TRUE(answers(pc::fileStart(1, 100, 10)).empty());
     startFile(1, 100, 5);
     EXPECT_EQ(answers(chunk(0x42, 1, 2, Bytes(90, 'a'))), std::vector<Bytes>{pc::ack(0, 0x42, 1)});
     EXPECT_EQ(answers(endFrame(0x43, pc::crc16(Bytes(90, 'a')))), std::vector<Bytes>{pc::frame(0x44, {4})});
@@ -182,11 +174,9 @@ TEST_F(UploadTest, FileSizeIsHeldToTheAnnouncement) {
 
 TEST_F(UploadTest, OversizedFileIsRefusedAtStart) {
     makePartition();
-    EXPECT_EQ(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(1), pc::be32(6145)), {3}))),
-              std::vector<Bytes>{pc::ack(2, 0x40)});
+    EXPECT_EQ(answers(pc::fileStart(1, 6145, 3)), std::vector<Bytes>{pc::ack(2, 0x40)});
     EXPECT_TRUE(send(chunk(0x42, 1, 1, Bytes(100, 1))).empty());
-    EXPECT_EQ(answers(pc::frame(0x40, pc::cat(pc::cat(pc::be32(1), pc::be32(0xFFFFFFFF)), {3}))),
-              std::vector<Bytes>{pc::ack(2, 0x40)});
+    EXPECT_EQ(answers(pc::fileStart(1, 0xFFFFFFFF, 3)), std::vector<Bytes>{pc::ack(2, 0x40)});
     startFile(1, 6144, 2);
 }
 

@@ -8,10 +8,7 @@
 //              UUID made once per board root and kept in /data/sys_control.uuid.
 //   others     journal only.
 // A sub-command listed (one a line) in /config/sys_control/fail exits 1; an unknown one exits 2.
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <set>
@@ -25,11 +22,6 @@ namespace {
 const std::set<std::string> kKnown = {"wlan0up", "eth0up",   "eth0reStart",  "wifiscan", "clouduuid", "ReloadMAC",
                                       "InitQPX", "DataClean", "ZelkFTIClose", "impCusDef", "impcuschdb"};
 
-void makeParents(const std::string& path) {
-    for (size_t pos = 1; (pos = path.find('/', pos)) != std::string::npos; ++pos)
-        mkdir(path.substr(0, pos).c_str(), 0755);
-}
-
 bool readFile(const std::string& boardPath, std::string* out) {
     std::ifstream f(board::path(boardPath), std::ios::binary);
     if (!f) return false;
@@ -41,7 +33,8 @@ bool readFile(const std::string& boardPath, std::string* out) {
 
 bool writeFile(const std::string& boardPath, const std::string& content, bool append = false) {
     std::string p = board::path(boardPath);
-    makeParents(p);
+    std::error_code ec;  // a missing folder shows as the open failing below
+    std::filesystem::create_directories(std::filesystem::path(p).parent_path(), ec);
     std::ofstream f(p, append ? std::ios::binary | std::ios::app : std::ios::binary | std::ios::trunc);
     f << content;
     return static_cast<bool>(f);
@@ -93,8 +86,8 @@ int main(int argc, char** argv) {
     if (sub == "clouduuid") return writeFile("/tmp/uuid.txt", uuid()) ? 0 : 1;
     if (sub == "ReloadMAC") {
         // Twelve hex digits, as the daemon formats them.
-        if (argc != 3 || std::string(argv[2]).size() != 12 ||
-            std::string(argv[2]).find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        std::string mac = argc == 3 ? argv[2] : "";  // no argument, or more than one: refused
+        if (mac.size() != 12 || mac.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             return 1;
     }
     return 0;

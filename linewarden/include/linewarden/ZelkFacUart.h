@@ -21,6 +21,17 @@ inline constexpr unsigned char kProtocolFactory = 3;
 inline constexpr unsigned char kAckCode = 0x01;
 inline constexpr unsigned int kHeartbeatParam = 0xBBBBBBBB;
 
+// Numbers inside frames are big-endian.
+inline uint32_t getBe32(const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+inline void putBe32(unsigned char* p, uint32_t v) {
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+
 // Protocol-wide state (the UART thread's, unless a line says otherwise).
 extern unsigned char g_Cmds[kFrameMax];
 extern unsigned char g_RetCmd[kFrameMax];

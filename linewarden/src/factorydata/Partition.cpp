@@ -37,6 +37,27 @@ std::atomic<SyncFn> gSync{runSync};
 
 void syncAfterAccess() { gSync.load()(); }
 
+// One whole access: `step(fd, done, left)` moves bytes until all `len` are through or it stops.
+// A write also counts a failed close as short: the data may never have reached the partition.
+template <typename Step>
+IoResult transfer(unsigned offset, size_t len, bool checkClose, Step step) {
+    if (!inUsedArea(offset, len)) return {IoStatus::OutOfRange, 0};
+    IoResult result{IoStatus::Ok, 0};
+    int fd = openAt(offset, &result.status);
+    if (fd >= 0) {
+        while (result.count < len) {
+            ssize_t n = step(fd, result.count, len - result.count);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            result.count += static_cast<size_t>(n);
+        }
+        if (result.count != len) result.status = IoStatus::ShortTransfer;
+        if (close(fd) != 0 && checkClose && result.status == IoStatus::Ok) result.status = IoStatus::ShortTransfer;
+    }
+    syncAfterAccess();
+    return result;
+}
+
 }  // namespace
 
 void setSync(SyncFn fn) { gSync.store(fn != nullptr ? fn : runSync); }
@@ -50,41 +71,13 @@ void runSync() {
 }
 
 IoResult readAt(unsigned offset, void* buf, size_t len) {
-    if (!inUsedArea(offset, len)) return {IoStatus::OutOfRange, 0};
-    IoResult result{IoStatus::Ok, 0};
-    int fd = openAt(offset, &result.status);
-    if (fd >= 0) {
-        auto* p = static_cast<unsigned char*>(buf);
-        while (result.count < len) {
-            ssize_t n = read(fd, p + result.count, len - result.count);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            result.count += static_cast<size_t>(n);
-        }
-        if (result.count != len) result.status = IoStatus::ShortTransfer;
-        close(fd);
-    }
-    syncAfterAccess();
-    return result;
+    auto* p = static_cast<unsigned char*>(buf);
+    return transfer(offset, len, false, [p](int fd, size_t done, size_t left) { return read(fd, p + done, left); });
 }
 
 IoResult writeAt(unsigned offset, const void* data, size_t len) {
-    if (!inUsedArea(offset, len)) return {IoStatus::OutOfRange, 0};
-    IoResult result{IoStatus::Ok, 0};
-    int fd = openAt(offset, &result.status);
-    if (fd >= 0) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        while (result.count < len) {
-            ssize_t n = write(fd, p + result.count, len - result.count);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            result.count += static_cast<size_t>(n);
-        }
-        if (result.count != len) result.status = IoStatus::ShortTransfer;
-        if (close(fd) != 0 && result.status == IoStatus::Ok) result.status = IoStatus::ShortTransfer;
-    }
-    syncAfterAccess();
-    return result;
+    const auto* p = static_cast<const unsigned char*>(data);
+    return transfer(offset, len, true, [p](int fd, size_t done, size_t left) { return write(fd, p + done, left); });
 }
 
 }  // namespace factorydata
