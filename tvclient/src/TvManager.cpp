@@ -6,7 +6,6 @@
 #include <binder/IPCThreadState.h>
 #include <clientframework/ServiceClient.h>
 
-
 namespace android {
 
 namespace {
@@ -43,9 +42,7 @@ sp<TvManager> TvManager::connectLocked() {
     const sp<ITvManagerService>& service = getTvManagerService();
     if (service != nullptr) mTvManager = service->connect(sample);
     if (mTvManager != nullptr) {
-        // A connection that died before it could be watched gets no notice: do not keep it.
-        // (A service in this process cannot die: its link is refused and that is fine.)
-        if (clientframework::binderOf(mTvManager)->linkToDeath(sample) != DEAD_OBJECT) return sample;
+        if (clientframework::watchConnection(mTvManager, sample)) return sample;
         mTvManager.clear();
     }
     sample.clear();
@@ -72,9 +69,7 @@ void TvManager::disconnect() {
         mTvManager.clear();
         watcher = sample;
     }
-    if (connection == nullptr) return;
-    connection->disconnect();
-    clientframework::binderOf(connection)->unlinkToDeath(watcher);
+    if (connection != nullptr) clientframework::endConnection(connection, watcher);
 }
 
 #define TVMANAGER_FACADE_FORWARD(code, name, params, args, none) \
@@ -122,7 +117,7 @@ void TvManager::binderDied(const wp<IBinder>& who) {
         Mutex::Autolock _l(mLock);
         // A connection replaced by a later connect() may die after its successor was made;
         // only the death of the current one leaves the process without a connection.
-        if (mTvManager != nullptr && clientframework::binderOf(mTvManager).get() == who.unsafe_get()) {
+        if (clientframework::isBinderOf(mTvManager, who)) {
             mTvManager.clear();
             mCurrentTvManager.clear();
         }
