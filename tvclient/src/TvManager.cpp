@@ -72,26 +72,25 @@ void TvManager::disconnect() {
     if (connection != nullptr) clientframework::endConnection(connection, watcher);
 }
 
+#define TVMANAGER_FACADE_CALL(name, args, none)              \
+    sp<ITvManager> connection = getITvManager();             \
+    if (connection != nullptr) return connection->name args; \
+    return none;
 #define TVMANAGER_FACADE_FORWARD(code, name, params, args, none) \
-    TVMANAGER_RESULT(code) TvManager::name params {               \
-        sp<ITvManager> connection = getITvManager();               \
-        if (connection != nullptr) return connection->name args;   \
-        return none;                                               \
-    }
+    TVMANAGER_RESULT(code) TvManager::name params { TVMANAGER_FACADE_CALL(name, args, none) }
 // Source switches of one process never overlap, the transaction included.
 #define TVMANAGER_FACADE_SOURCE(code, name, params, args, none)                                    \
     TVMANAGER_RESULT(code) TvManager::name params {                                                 \
         __android_log_print(ANDROID_LOG_DEBUG, LOG_TAG, "TvManager setInputSource : %d\n", eInputSrc); \
         Mutex::Autolock _s(mSwitchSourceLock);                                                       \
-        sp<ITvManager> connection = getITvManager();                                                 \
-        if (connection != nullptr) return connection->name args;                                     \
-        return none;                                                                                 \
+        TVMANAGER_FACADE_CALL(name, args, none)                                                      \
     }
 #define TVMANAGER_FACADE_OWN(code, name, params, args, none)
 #define TVMANAGER_FACADE(code, constant, name, shape, params, args, none, flags, facade) \
     TVMANAGER_FACADE_##facade(code, name, params, args, none)
 TVMANAGER_METHODS(TVMANAGER_FACADE)
 #undef TVMANAGER_FACADE
+#undef TVMANAGER_FACADE_CALL
 
 status_t TvManager::setListener(const sp<TvManagerListener>& listener) {
     Mutex::Autolock _l(mLock);
@@ -105,12 +104,8 @@ status_t TvManager::setListener(const sp<TvManagerListener>& listener) {
                                [&](TvManagerListener& l) { l.op(nEvt, ext1, ext2); });     \
     }
 TVMANAGER_EVENTS(TVMANAGER_EVENT_RELAY)
+TVMANAGER_EVENT_RELAY(, , PostEvent_VornServiceDeadth, 8)  // the connection's death: no code
 #undef TVMANAGER_EVENT_RELAY
-
-void TvManager::PostEvent_VornServiceDeadth(int32_t nEvt, int32_t ext1, int32_t ext2) {
-    clientframework::relay(mLock, mListener,
-                           [&](TvManagerListener& l) { l.PostEvent_VornServiceDeadth(nEvt, ext1, ext2); });
-}
 
 void TvManager::binderDied(const wp<IBinder>& who) {
     {
