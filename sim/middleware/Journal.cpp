@@ -1,25 +1,16 @@
 #include "Journal.h"
 
 #include <common/BoardPath.h>
-#include <sys/stat.h>
 
-#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace sim {
 
-namespace {
-void makeParents(const std::string& path) {
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] != '/') continue;
-        const std::string dir = path.substr(0, i);
-        if (mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return;
-    }
-}
-}  // namespace
-
 Journal::Journal(const std::string& boardPath) {
     const std::string path = board::path(boardPath);
-    makeParents(path);
+    std::error_code ec;  // a folder that cannot be made shows as the file failing to open
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     mFile = std::fopen(path.c_str(), "a");
     if (mFile == nullptr) std::fprintf(stderr, "middleware-sim: cannot open journal %s\n", path.c_str());
 }

@@ -80,10 +80,7 @@ public:
     int32_t getCurrentInputSource() override { return source(); }
     int32_t get_source() override { return source(); }
     uint8_t getCurrentMainInputSource() override { return static_cast<uint8_t>(source()); }
-    uint8_t getCurrentSubInputSource() override {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        return static_cast<uint8_t>(mTv.subSource);
-    }
+    uint8_t getCurrentSubInputSource() override { return static_cast<uint8_t>(get(mTv.subSource)); }
     void getSourceList(int32_t* table) override {
         // ATV, DTV, AV 1-2, HDMI 1-3, VGA available
         for (int i = 0; i < 38; ++i) table[i] = 0;
@@ -117,10 +114,7 @@ public:
         info.eIPEnable_type = 1;
         for (int i = 0; i < 4; ++i) info.u8RoutePath[i] = mTv.routes[i];
     }
-    int32_t getCurrentDtvRoute() override {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        return mTv.dtvRoute;
-    }
+    int32_t getCurrentDtvRoute() override { return get(mTv.dtvRoute); }
     int32_t getRoutePathDtvType(uint8_t index) override {
         std::lock_guard<std::mutex> l(mTv.lock);
         return index < 4 ? mTv.routes[index] : 0;
@@ -146,28 +140,11 @@ public:
     }
 
     // Display, language, mute.
-    bool setVideoMute(bool mute, int32_t, int32_t, int32_t) override {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        mTv.videoMute = mute;
-        return true;
-    }
-    void setLanguage(int32_t language) override {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        mTv.language = language;
-    }
-    int32_t getCurrentLanguageIndex(String8&) override {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        return mTv.language;
-    }
-    int16_t getDefaultDisplay() override {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        return mTv.defaultDisplay;
-    }
-    bool setDefaultDisplay(int16_t value) override {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        mTv.defaultDisplay = value;
-        return true;
-    }
+    bool setVideoMute(bool mute, int32_t, int32_t, int32_t) override { return set(mTv.videoMute, mute); }
+    void setLanguage(int32_t language) override { set(mTv.language, language); }
+    int32_t getCurrentLanguageIndex(String8&) override { return get(mTv.language); }
+    int16_t getDefaultDisplay() override { return get(mTv.defaultDisplay); }
+    bool setDefaultDisplay(int16_t value) override { return set(mTv.defaultDisplay, value); }
     uint8_t setChannel(uint16_t number, bool) override { return static_cast<uint8_t>(number); }
 
     // System.
@@ -183,25 +160,22 @@ public:
     bool isTvBootFinished() override { return true; }
     int32_t getFrcVersion() override { return 0x0102; }
     bool isSupportModule(int32_t module) override { return module >= 0 && module < 8; }
-    bool disablePowerOnLogo() override { return setFlag(mTv.powerOnLogo, false); }
+    bool disablePowerOnLogo() override { return set(mTv.powerOnLogo, false); }
     bool enablePowerOnLogo(int32_t mode) override {
         std::lock_guard<std::mutex> l(mTv.lock);
         mTv.powerOnLogo = true;
         mTv.logoMode = mode;
         return true;
     }
-    bool disablePowerOnMusic() override { return setFlag(mTv.powerOnMusic, false); }
-    bool enablePowerOnMusic() override { return setFlag(mTv.powerOnMusic, true); }
-    bool setEnvironmentPowerOnLogoMode(int32_t mode) override { return setValue(mTv.logoMode, mode); }
-    int32_t getEnvironmentPowerOnLogoMode() override { return getValue(mTv.logoMode); }
-    bool setEnvironmentPowerOnMusicMode(int32_t mode) override { return setValue(mTv.musicMode, mode); }
-    int32_t getEnvironmentPowerOnMusicMode() override { return getValue(mTv.musicMode); }
-    void setDebugMode(bool mode) override { setFlag(mTv.debugMode, mode); }
-    bool getStoreModeState() override {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        return mTv.storeMode;
-    }
-    bool setStoreModeState(bool state) override { return setFlag(mTv.storeMode, state); }
+    bool disablePowerOnMusic() override { return set(mTv.powerOnMusic, false); }
+    bool enablePowerOnMusic() override { return set(mTv.powerOnMusic, true); }
+    bool setEnvironmentPowerOnLogoMode(int32_t mode) override { return set(mTv.logoMode, mode); }
+    int32_t getEnvironmentPowerOnLogoMode() override { return get(mTv.logoMode); }
+    bool setEnvironmentPowerOnMusicMode(int32_t mode) override { return set(mTv.musicMode, mode); }
+    int32_t getEnvironmentPowerOnMusicMode() override { return get(mTv.musicMode); }
+    void setDebugMode(bool mode) override { set(mTv.debugMode, mode); }
+    bool getStoreModeState() override { return get(mTv.storeMode); }
+    bool setStoreModeState(bool state) override { return set(mTv.storeMode, state); }
     bool setEnvironment(String8 name, String8 value, bool) override {
         std::lock_guard<std::mutex> l(mTv.lock);
         mTv.environment[str(name)] = str(value);
@@ -222,7 +196,7 @@ public:
         return mTv.gpio[pin];
     }
     uint8_t getSarAdcLevel(uint8_t channel) override { return static_cast<uint8_t>(channel * 16); }
-    bool setHdmiEdidVersion(int32_t version) override { return setValue(mTv.edidVersion, version); }
+    bool setHdmiEdidVersion(int32_t version) override { return set(mTv.edidVersion, version); }
     void getHdmiEdidVersionList(int32_t* list) override {
         list[0] = 1;
         list[1] = 2;
@@ -319,10 +293,7 @@ protected:
     }
 
 private:
-    int32_t source() {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        return mTv.inputSource;
-    }
+    int32_t source() { return get(mTv.inputSource); }
     bool switchTo(int32_t src) {
         if (src < 0 || src > 37) return false;
         {
@@ -337,17 +308,15 @@ private:
         mService.events().post(client, android::ITvManagerClient::EVENT_SIGNAL_LOCK, src, 0, 0);
         return true;
     }
-    bool setFlag(bool& flag, bool value) {
-        std::lock_guard<std::mutex> l(mTv.lock);
-        flag = value;
-        return true;
-    }
-    bool setValue(int32_t& slot, int32_t value) {
+    // One value of the shared TV, under its lock.
+    template <class T>
+    bool set(T& slot, T value) {
         std::lock_guard<std::mutex> l(mTv.lock);
         slot = value;
         return true;
     }
-    int32_t getValue(const int32_t& slot) {
+    template <class T>
+    T get(const T& slot) {
         std::lock_guard<std::mutex> l(mTv.lock);
         return slot;
     }
@@ -378,7 +347,10 @@ SimTvService::SimTvService(Journal& journal) : mJournal(journal) {}
 sp<android::ITvManager> SimTvService::connect(const sp<android::ITvManagerClient>& client) {
     mJournal.add("tv", CONNECT, "connect", client != nullptr ? "client" : "null");
     {
+        // Clients gone since are forgotten here too, so the list does not grow with every
+        // connection the board ever made.
         std::lock_guard<std::mutex> l(mMutex);
+        aliveLocked();
         mClients.push_back(client);
     }
     return new SimTvConnection(*this, client);
@@ -386,6 +358,10 @@ sp<android::ITvManager> SimTvService::connect(const sp<android::ITvManagerClient
 
 std::vector<sp<android::ITvManagerClient>> SimTvService::clients() {
     std::lock_guard<std::mutex> l(mMutex);
+    return aliveLocked();
+}
+
+std::vector<sp<android::ITvManagerClient>> SimTvService::aliveLocked() {
     std::vector<sp<android::ITvManagerClient>> alive;
     std::vector<android::wp<android::ITvManagerClient>> kept;
     for (auto& w : mClients) {

@@ -79,6 +79,9 @@ public:
     Journal& journal() { return mJournal; }
 
 private:
+    // The clients still there; the others are dropped from mClients. mMutex is held.
+    std::vector<android::sp<android::ITvManagerClient>> aliveLocked();
+
     Journal& mJournal;
     TvState mTv;
     EventSender mEvents;

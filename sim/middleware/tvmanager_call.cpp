@@ -91,10 +91,12 @@ struct Arg<OutArray<T, N>> {
         describe(s, v);
     }
 };
+// A byte buffer's size is its parameter S; fits() refuses a size the buffer cannot hold.
 template <size_t S>
 struct Arg<InBytes<S>> {
     std::vector<uint8_t> v;
     static constexpr bool takes = true;
+    static constexpr size_t sizeIdx = S;
     bool parse(const char* s) {
         const size_t n = std::strlen(s);
         if (n % 2 != 0 || n / 2 > kMaxBuffer) return false;
@@ -117,30 +119,18 @@ template <size_t S>
 struct Arg<OutBytes<S>> {
     std::vector<uint8_t> v = std::vector<uint8_t>(kMaxBuffer);
     static constexpr bool takes = false;
+    static constexpr size_t sizeIdx = S;
     bool parse(const char*) { return true; }
+    // The reply is read into the buffer up to the size asked for, whatever the service answers.
+    bool fits(size_t size) const { return size <= v.size(); }
     uint8_t* arg() { return v.data(); }
-    void show(std::string& s, size_t size) { s += " " + hex(v.data(), size < kMaxBuffer ? size : kMaxBuffer); }
+    void show(std::string& s, size_t size) { s += " " + hex(v.data(), size); }
 };
 
 template <class A, class = void>
-struct HasFits : std::false_type {};
+struct IsBuffer : std::false_type {};
 template <class A>
-struct HasFits<A, std::void_t<decltype(&A::fits)>> : std::true_type {};
-
-// The size parameter of byte buffers, for the output.
-template <class Tuple>
-size_t bufferSize(Tuple& t) {
-    size_t size = 0;
-    std::apply([&](auto&... a) { ((size = sizeOf(a, size)), ...); }, t);
-    return size;
-}
-template <class A>
-size_t sizeOf(A& a, size_t current) {
-    if constexpr (std::is_integral_v<std::remove_reference_t<decltype(a.arg())>> &&
-                  !std::is_same_v<std::remove_reference_t<decltype(a.arg())>, bool>)
-        return static_cast<size_t>(a.arg()) < kMaxBuffer ? static_cast<size_t>(a.arg()) : current;
-    return current;
-}
+struct IsBuffer<A, std::void_t<decltype(A::sizeIdx)>> : std::true_type {};
 
 template <class R, class... C, class F, size_t... I>
 int run(Shape<R, C...>*, int argc, char** argv, F&& f, std::index_sequence<I...>) {
@@ -153,11 +143,17 @@ int run(Shape<R, C...>*, int argc, char** argv, F&& f, std::index_sequence<I...>
     };
     (take(std::get<I>(args)), ...);
     (void)take;
-    const size_t size = bufferSize(args);
+    size_t size = 0;  // of the byte buffer, if there is one
+    auto sizeOf = [&](auto& a) {
+        using A = std::remove_reference_t<decltype(a)>;
+        if constexpr (IsBuffer<A>::value) size = static_cast<size_t>(std::get<A::sizeIdx>(args).v);
+    };
+    (sizeOf(std::get<I>(args)), ...);
     auto fits = [&](auto& a) {
-        if constexpr (HasFits<std::remove_reference_t<decltype(a)>>::value) ok = ok && a.fits(size);
+        if constexpr (IsBuffer<std::remove_reference_t<decltype(a)>>::value) ok = ok && a.fits(size);
     };
     (fits(std::get<I>(args)), ...);
+    (void)sizeOf;
     (void)fits;
     if (!ok || next != argc) return 2;  // perhaps another operation of that name fits
     std::string out;

@@ -6,7 +6,6 @@
 #include <binder/IPCThreadState.h>
 #include <clientframework/ServiceClient.h>
 
-
 namespace android {
 
 namespace {
@@ -43,9 +42,7 @@ sp<TvManager> TvManager::connectLocked() {
     const sp<ITvManagerService>& service = getTvManagerService();
     if (service != nullptr) mTvManager = service->connect(sample);
     if (mTvManager != nullptr) {
-        // A connection that died before it could be watched gets no notice: do not keep it.
-        // (A service in this process cannot die: its link is refused and that is fine.)
-        if (clientframework::binderOf(mTvManager)->linkToDeath(sample) != DEAD_OBJECT) return sample;
+        if (clientframework::watchConnection(mTvManager, sample)) return sample;
         mTvManager.clear();
     }
     sample.clear();
@@ -72,31 +69,28 @@ void TvManager::disconnect() {
         mTvManager.clear();
         watcher = sample;
     }
-    if (connection == nullptr) return;
-    connection->disconnect();
-    clientframework::binderOf(connection)->unlinkToDeath(watcher);
+    if (connection != nullptr) clientframework::endConnection(connection, watcher);
 }
 
+#define TVMANAGER_FACADE_CALL(name, args, none)              \
+    sp<ITvManager> connection = getITvManager();             \
+    if (connection != nullptr) return connection->name args; \
+    return none;
 #define TVMANAGER_FACADE_FORWARD(code, name, params, args, none) \
-    TVMANAGER_RESULT(code) TvManager::name params {               \
-        sp<ITvManager> connection = getITvManager();               \
-        if (connection != nullptr) return connection->name args;   \
-        return none;                                               \
-    }
+    TVMANAGER_RESULT(code) TvManager::name params { TVMANAGER_FACADE_CALL(name, args, none) }
 // Source switches of one process never overlap, the transaction included.
 #define TVMANAGER_FACADE_SOURCE(code, name, params, args, none)                                    \
     TVMANAGER_RESULT(code) TvManager::name params {                                                 \
         __android_log_print(ANDROID_LOG_DEBUG, LOG_TAG, "TvManager setInputSource : %d\n", eInputSrc); \
         Mutex::Autolock _s(mSwitchSourceLock);                                                       \
-        sp<ITvManager> connection = getITvManager();                                                 \
-        if (connection != nullptr) return connection->name args;                                     \
-        return none;                                                                                 \
+        TVMANAGER_FACADE_CALL(name, args, none)                                                      \
     }
 #define TVMANAGER_FACADE_OWN(code, name, params, args, none)
 #define TVMANAGER_FACADE(code, constant, name, shape, params, args, none, flags, facade) \
     TVMANAGER_FACADE_##facade(code, name, params, args, none)
 TVMANAGER_METHODS(TVMANAGER_FACADE)
 #undef TVMANAGER_FACADE
+#undef TVMANAGER_FACADE_CALL
 
 status_t TvManager::setListener(const sp<TvManagerListener>& listener) {
     Mutex::Autolock _l(mLock);
@@ -110,19 +104,15 @@ status_t TvManager::setListener(const sp<TvManagerListener>& listener) {
                                [&](TvManagerListener& l) { l.op(nEvt, ext1, ext2); });     \
     }
 TVMANAGER_EVENTS(TVMANAGER_EVENT_RELAY)
+TVMANAGER_EVENT_RELAY(, , PostEvent_VornServiceDeadth, 8)  // the connection's death: no code
 #undef TVMANAGER_EVENT_RELAY
-
-void TvManager::PostEvent_VornServiceDeadth(int32_t nEvt, int32_t ext1, int32_t ext2) {
-    clientframework::relay(mLock, mListener,
-                           [&](TvManagerListener& l) { l.PostEvent_VornServiceDeadth(nEvt, ext1, ext2); });
-}
 
 void TvManager::binderDied(const wp<IBinder>& who) {
     {
         Mutex::Autolock _l(mLock);
         // A connection replaced by a later connect() may die after its successor was made;
         // only the death of the current one leaves the process without a connection.
-        if (mTvManager != nullptr && clientframework::binderOf(mTvManager).get() == who.unsafe_get()) {
+        if (clientframework::isBinderOf(mTvManager, who)) {
             mTvManager.clear();
             mCurrentTvManager.clear();
         }

@@ -19,9 +19,7 @@ TEST(TvDeath, KilledServiceGivesOneDeathEventThenReconnects) {
     ASSERT_TRUE(board.ready());
     tvtest::Recorder recorder;
     ASSERT_TRUE(recorder.waitRegistered());
-    Parcel first;
-    first.writeInt32(1);
-    recorder.script(70, first);
+    recorder.script(70, 1);
     EXPECT_EQ(TvManager::getCurrentMainInputSource(), 1);
     sp<TvManager> facade = TvManager::getTvManager();
     ASSERT_NE(facade, nullptr);
@@ -41,9 +39,7 @@ TEST(TvDeath, KilledServiceGivesOneDeathEventThenReconnects) {
 
     recorder.start();
     ASSERT_TRUE(recorder.waitRegistered());
-    Parcel second;
-    second.writeInt32(28);
-    recorder.script(70, second);
+    recorder.script(70, 28);
     EXPECT_EQ(TvManager::getCurrentMainInputSource(), 28);
     sp<TvManager> again = TvManager::getTvManager();
     ASSERT_NE(again, nullptr);
@@ -105,9 +101,7 @@ TEST(TvDeath, ConnectionSlotOfInstanceFacades) {
         ITvManagerService::asInterface(defaultServiceManager()->checkService(String16("halvo.TvManager")));
     sp<SlotClient> client = new SlotClient();
     ASSERT_TRUE(client->slot.open(client->lock, service, client));
-    Parcel reply;
-    reply.writeInt32(23);
-    recorder.script(9, reply);
+    recorder.script(9, 23);
     EXPECT_EQ(clientframework::forward(client->lock, client->slot, int32_t(-1),
                                        [](ITvManager& c) { return c.getCurrentInputSource(); }),
               23);

@@ -99,9 +99,7 @@ TEST_F(TvEvents, ListenerMayCallTheFacade) {
     };
     sp<Reentrant> listener = new Reentrant();
     facade->setListener(listener);
-    Parcel reply;
-    reply.writeInt32(23);
-    recorder.script(9, reply);
+    recorder.script(9, 23);
     EXPECT_EQ(recorder.event(6, "halvo.ITvManagerClient", 23, 0, 0), NO_ERROR);
     ASSERT_EQ(listener->waitFor(1).size(), 1u);
     EXPECT_EQ(listener->source, 23);

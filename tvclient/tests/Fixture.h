@@ -90,7 +90,7 @@ private:
 // The raw recorder service and its control object.
 class Recorder {
 public:
-    enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CLEAR = 4, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7 };
+    enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7 };
 
     struct Record {
         uint32_t code = 0;
@@ -118,6 +118,12 @@ public:
         data.writeInt32(static_cast<int32_t>(reply.dataSize()));
         if (reply.dataSize() > 0) data.write(reply.data(), reply.dataSize());
         mControl->transact(SCRIPT, data, &answer);
+    }
+    // The reply of most calls: one int32.
+    void script(uint32_t code, int32_t value) {
+        Parcel reply;
+        reply.writeInt32(value);
+        script(code, reply);
     }
     bool take(Record* out, int timeoutMs = 5000) {
         Parcel data, reply;

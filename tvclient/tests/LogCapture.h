@@ -3,6 +3,7 @@
 
 #include <android/log.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -26,31 +27,25 @@ public:
 
     // Lines with this priority and tag whose text is `text`.
     int count(int priority, const char* tag, const std::string& text) const {
-        std::lock_guard<std::mutex> l(mutex());
-        int n = 0;
-        for (const auto& line : lines())
-            if (line.priority == priority && line.tag == tag && line.text == text) ++n;
-        return n;
+        return countIf([&](const LogLine& line) {
+            return line.priority == priority && line.tag == tag && line.text == text;
+        });
     }
     // Lines with this priority and tag.
     int count(int priority, const char* tag) const {
-        std::lock_guard<std::mutex> l(mutex());
-        int n = 0;
-        for (const auto& line : lines())
-            if (line.priority == priority && line.tag == tag) ++n;
-        return n;
+        return countIf([&](const LogLine& line) { return line.priority == priority && line.tag == tag; });
     }
-
     // Lines with this tag, whatever their priority.
     int count(const char* tag) const {
-        std::lock_guard<std::mutex> l(mutex());
-        int n = 0;
-        for (const auto& line : lines())
-            if (line.tag == tag) ++n;
-        return n;
+        return countIf([&](const LogLine& line) { return line.tag == tag; });
     }
 
 private:
+    template <class Match>
+    static int countIf(Match&& match) {
+        std::lock_guard<std::mutex> l(mutex());
+        return static_cast<int>(std::count_if(lines().begin(), lines().end(), match));
+    }
     static void log(const struct __android_logger_data* data, const char* message) {
         std::lock_guard<std::mutex> l(mutex());
         lines().push_back(LogLine{data->priority, data->tag != nullptr ? data->tag : "", message});

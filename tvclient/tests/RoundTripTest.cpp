@@ -143,6 +143,10 @@ TEST_F(TvSim, CommandLineTool) {
     EXPECT_EQ(run("getCurrentInputSource"), "28\n");
     EXPECT_EQ(run("readFromEeprom 16 2"), "true ffff\n");
     EXPECT_EQ(run("writeToEeprom 16 0a 3"), "tvmanager-call: wrong arguments for writeToEeprom\n");
+    // a read larger than the tool's buffer is refused, not read past its end
+    EXPECT_EQ(run("readFromFlashByAddr 256 3000000"), "tvmanager-call: wrong arguments for readFromFlashByAddr\n");
+    EXPECT_EQ(run("readFromFlashByBank 1 3000000"), "tvmanager-call: wrong arguments for readFromFlashByBank\n");
+    EXPECT_EQ(run("readFromFlashByAddr 65536 2"), "true ffff\n");
     EXPECT_TRUE(missingFromJournal({"tv 30 setInputSource 28"}).empty());
 }
 

@@ -4,6 +4,7 @@
 #include <tvmanager/ITvManager.h>
 #include <tvmanager/TvManagerDefaults.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -173,7 +174,7 @@ TEST(TvStub, CommonCommandCountIsBounded) {
     Pair pair;
     // a request count the reply could not carry is refused
     Parcel data, reply;
-        token(data);
+    token(data);
     data.writeString8(String8("x"));
     data.writeInt32(static_cast<int32_t>(clientframework::kMaxWireBytes) + 1);
     ASSERT_EQ(pair.stub->transact(69, data, &reply), NO_ERROR);
@@ -184,7 +185,7 @@ TEST(TvStub, CommonCommandCountIsBounded) {
     // the service's count is capped at what a reply carries; a null block answers zeros
     pair.stub->commonCount = 0x7FFFFFFF;
     Parcel data2, reply2;
-        token(data2);
+    token(data2);
     data2.writeString8(String8("x"));
     data2.writeInt32(0);
     ASSERT_EQ(pair.stub->transact(69, data2, &reply2), NO_ERROR);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <tvmanager/TvManager.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -334,9 +335,7 @@ TEST_F(TvWire, EveryCode) {
     EXPECT_EQ(seen, all);
     // after disconnect the next call makes a new connection
     const int32_t before = recorder.connects();
-    Parcel reply;
-    reply.writeInt32(28);
-    recorder.script(9, reply);
+    recorder.script(9, 28);
     EXPECT_EQ(TvManager::getCurrentInputSource(), 28);
     EXPECT_EQ(recorder.connects(), before + 1);
 }
@@ -369,9 +368,7 @@ TEST_F(TvWire, CommonCommandCount) {
 
 // A read whose reply is shorter than size plus one reads zeros past its end, so it is false.
 TEST_F(TvWire, ShortReadReply) {
-    Parcel reply;
-    reply.writeInt32(0x41);
-    recorder.script(55, reply);
+    recorder.script(55, 0x41);
     uint8_t buf[4] = {9, 9, 9, 9};
     EXPECT_FALSE(TvManager::readFromEeprom(16, buf, 4));
     EXPECT_EQ(buf[0], 0x41);

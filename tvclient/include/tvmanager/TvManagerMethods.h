@@ -8,6 +8,23 @@
 
 #include "tvmanager/TvManagerTypes.h"
 
+// The SPI flash and the flash share their four shapes: by bank (bank, buffer, size) and by
+// address (address, size, buffer).
+#define TVMANAGER_READ_BY_BANK(M, code, constant, name)                                            \
+    M(code, constant, name, (bool, In<uint8_t>, OutBytes<2>, In<uint32_t>),                        \
+      (uint8_t u8Bank, uint8_t * pu8Buffer, uint32_t u32Size), (u8Bank, pu8Buffer, u32Size), false, SYNC, FORWARD)
+#define TVMANAGER_WRITE_BY_BANK(M, code, constant, name)                                           \
+    M(code, constant, name, (bool, In<uint8_t>, InBytes<2>, In<uint32_t>),                         \
+      (uint8_t u8Bank, const uint8_t* pu8Buffer, uint32_t u32Size), (u8Bank, pu8Buffer, u32Size), false, SYNC, FORWARD)
+#define TVMANAGER_READ_BY_ADDR(M, code, constant, name)                                            \
+    M(code, constant, name, (bool, In<uint32_t>, In<uint32_t>, OutBytes<1>),                       \
+      (uint32_t u32FlashAddr, uint32_t u32ReadSize, uint8_t * pu8Readbuffer),                      \
+      (u32FlashAddr, u32ReadSize, pu8Readbuffer), false, SYNC, FORWARD)
+#define TVMANAGER_WRITE_BY_ADDR(M, code, constant, name)                                           \
+    M(code, constant, name, (bool, In<uint32_t>, In<uint32_t>, InBytes<1>),                        \
+      (uint32_t u32FlashAddr, uint32_t u32WriteSize, uint8_t * pu8Writebuffer),                    \
+      (u32FlashAddr, u32WriteSize, pu8Writebuffer), false, SYNC, FORWARD)
+
 #define TVMANAGER_METHODS(M)                                                                       \
     M(1, DISCONNECT, disconnect, (void), (), (), , SYNC, OWN)                                       \
     M(2, TVMANAGER_DISABLE_POWER_ON_LOGO, disablePowerOnLogo, (bool), (), (), false, SYNC, FORWARD) \
@@ -88,34 +105,14 @@
     M(49, TVMANAGER_GETFRCVERSION, getFrcVersion, (int32_t), (), (), 0, SYNC, FORWARD)             \
     M(50, TVMANAGER_STARTBRANTELFMUPGRADE, startBrantelFirmwareUpgrade, (int32_t, In<String8>),    \
       (android::String8 fileName), (fileName), 0, SYNC, FORWARD)                                   \
-    M(51, TVMANAGER_READFROMSPIFLASHBYBANK, readFromSpiFlashByBank,                                \
-      (bool, In<uint8_t>, OutBytes<2>, In<uint32_t>),                                              \
-      (uint8_t u8Bank, uint8_t * pu8Buffer, uint32_t u32Size), (u8Bank, pu8Buffer, u32Size), false, SYNC, FORWARD) \
-    M(52, TVMANAGER_READFROMSPIFLASHBYADDR, readFromSpiFlashByAddr,                                \
-      (bool, In<uint32_t>, In<uint32_t>, OutBytes<1>),                                             \
-      (uint32_t u32FlashAddr, uint32_t u32ReadSize, uint8_t * pu8Readbuffer),                      \
-      (u32FlashAddr, u32ReadSize, pu8Readbuffer), false, SYNC, FORWARD)                            \
-    M(53, TVMANAGER_WRITETOSPIFLASHBYBANK, writeToSpiFlashByBank,                                  \
-      (bool, In<uint8_t>, InBytes<2>, In<uint32_t>),                                               \
-      (uint8_t u8Bank, const uint8_t* pu8Buffer, uint32_t u32Size), (u8Bank, pu8Buffer, u32Size), false, SYNC, FORWARD) \
-    M(54, TVMANAGER_WRITETOSPIFLASHBYADDR, writeToSpiFlashByAddr,                                  \
-      (bool, In<uint32_t>, In<uint32_t>, InBytes<1>),                                              \
-      (uint32_t u32FlashAddr, uint32_t u32WriteSize, uint8_t * pu8Writebuffer),                    \
-      (u32FlashAddr, u32WriteSize, pu8Writebuffer), false, SYNC, FORWARD)                          \
-    M(77, TVMANAGER_READFROMFLASHBYBANK, readFromFlashByBank,                                      \
-      (bool, In<uint8_t>, OutBytes<2>, In<uint32_t>),                                              \
-      (uint8_t u8Bank, uint8_t * pu8Buffer, uint32_t u32Size), (u8Bank, pu8Buffer, u32Size), false, SYNC, FORWARD) \
-    M(79, TVMANAGER_WRITETOFLASHBYBANK, writeToFlashByBank,                                        \
-      (bool, In<uint8_t>, InBytes<2>, In<uint32_t>),                                               \
-      (uint8_t u8Bank, const uint8_t* pu8Buffer, uint32_t u32Size), (u8Bank, pu8Buffer, u32Size), false, SYNC, FORWARD) \
-    M(78, TVMANAGER_READFROMFLASHBYADDR, readFromFlashByAddr,                                      \
-      (bool, In<uint32_t>, In<uint32_t>, OutBytes<1>),                                             \
-      (uint32_t u32FlashAddr, uint32_t u32ReadSize, uint8_t * pu8Readbuffer),                      \
-      (u32FlashAddr, u32ReadSize, pu8Readbuffer), false, SYNC, FORWARD)                            \
-    M(80, TVMANAGER_WRITETOFLASHBYADDR, writeToFlashByAddr,                                        \
-      (bool, In<uint32_t>, In<uint32_t>, InBytes<1>),                                              \
-      (uint32_t u32FlashAddr, uint32_t u32WriteSize, uint8_t * pu8Writebuffer),                    \
-      (u32FlashAddr, u32WriteSize, pu8Writebuffer), false, SYNC, FORWARD)                          \
+    TVMANAGER_READ_BY_BANK(M, 51, TVMANAGER_READFROMSPIFLASHBYBANK, readFromSpiFlashByBank)       \
+    TVMANAGER_READ_BY_ADDR(M, 52, TVMANAGER_READFROMSPIFLASHBYADDR, readFromSpiFlashByAddr)       \
+    TVMANAGER_WRITE_BY_BANK(M, 53, TVMANAGER_WRITETOSPIFLASHBYBANK, writeToSpiFlashByBank)        \
+    TVMANAGER_WRITE_BY_ADDR(M, 54, TVMANAGER_WRITETOSPIFLASHBYADDR, writeToSpiFlashByAddr)        \
+    TVMANAGER_READ_BY_BANK(M, 77, TVMANAGER_READFROMFLASHBYBANK, readFromFlashByBank)             \
+    TVMANAGER_WRITE_BY_BANK(M, 79, TVMANAGER_WRITETOFLASHBYBANK, writeToFlashByBank)              \
+    TVMANAGER_READ_BY_ADDR(M, 78, TVMANAGER_READFROMFLASHBYADDR, readFromFlashByAddr)             \
+    TVMANAGER_WRITE_BY_ADDR(M, 80, TVMANAGER_WRITETOFLASHBYADDR, writeToFlashByAddr)              \
     M(55, TVMANAGER_READFROMEEPROM, readFromEeprom, (bool, In<uint16_t>, OutBytes<2>, In<uint16_t>), \
       (uint16_t u16Index, uint8_t * pu8Buffer, uint16_t u16Size), (u16Index, pu8Buffer, u16Size), false, SYNC, FORWARD) \
     M(56, TVMANAGER_WRITETOEEPROM, writeToEeprom, (bool, In<uint16_t>, InBytes<2>, In<uint16_t>),  \

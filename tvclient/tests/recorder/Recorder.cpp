@@ -50,10 +50,6 @@ public:
         mRecords.pop_front();
         return true;
     }
-    void clear() {
-        std::lock_guard<std::mutex> l(mMutex);
-        mRecords.clear();
-    }
     void script(uint32_t code, std::vector<uint8_t> reply) {
         std::lock_guard<std::mutex> l(mMutex);
         mScripts[code] = std::move(reply);
@@ -145,7 +141,7 @@ private:
     sp<IBinder> mConnection;
 };
 
-enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CLEAR = 4, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7 };
+enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7 };
 
 class Control : public BBinder {
 protected:
@@ -184,9 +180,6 @@ protected:
                 reply->writeInt32(st);
                 return NO_ERROR;
             }
-            case CLEAR:
-                gJournal.clear();
-                return NO_ERROR;
             case CONNECTS:
                 reply->writeInt32(gJournal.connects());
                 return NO_ERROR;

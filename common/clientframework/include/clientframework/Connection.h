@@ -25,9 +25,7 @@ public:
             android::Mutex::Autolock _l(lock);
             mConnection = c;
         }
-        // A connection that died before it could be watched gets no notice: do not keep it.
-        // (A service in this process cannot die: its link is refused and that is fine.)
-        if (binderOf(c)->linkToDeath(client) != android::DEAD_OBJECT) return true;
+        if (watchConnection(c, client)) return true;
         android::Mutex::Autolock _l(lock);
         if (mConnection == c) mConnection.clear();
         return false;
@@ -44,15 +42,13 @@ public:
             c = mConnection;
             mConnection.clear();
         }
-        if (c == nullptr) return;
-        c->disconnect();
-        binderOf(c)->unlinkToDeath(client);
+        if (c != nullptr) endConnection(c, client);
     }
 
     // A death notice: drops the connection when `who` is its binder. True when it was.
     bool died(android::Mutex& lock, const android::wp<android::IBinder>& who) {
         android::Mutex::Autolock _l(lock);
-        if (mConnection == nullptr || binderOf(mConnection).get() != who.unsafe_get()) return false;
+        if (!isBinderOf(mConnection, who)) return false;
         mConnection.clear();
         return true;
     }

@@ -22,6 +22,29 @@ android::sp<android::IBinder> binderOf(const android::sp<I>& iface) {
     return iface != nullptr ? android::IInterface::asBinder(iface) : nullptr;
 }
 
+// Watches a connection just made. False when it died before it could be watched: it gets no
+// notice then, so it must not be kept. (A service in this process cannot die: its link is
+// refused and that is fine.)
+template <class I>
+bool watchConnection(const android::sp<I>& connection,
+                     const android::sp<android::IBinder::DeathRecipient>& recipient) {
+    return binderOf(connection)->linkToDeath(recipient) != android::DEAD_OBJECT;
+}
+
+// Ends a connection: disconnect (code 1), then stop watching it.
+template <class I>
+void endConnection(const android::sp<I>& connection,
+                   const android::wp<android::IBinder::DeathRecipient>& recipient) {
+    connection->disconnect();
+    binderOf(connection)->unlinkToDeath(recipient);
+}
+
+// A death notice about `who` concerns this connection.
+template <class I>
+bool isBinderOf(const android::sp<I>& connection, const android::wp<android::IBinder>& who) {
+    return connection != nullptr && binderOf(connection).get() == who.unsafe_get();
+}
+
 // How one service is found and named in the log.
 struct ServiceNames {
     const char* service;      // name in the service manager, "halvo.TvManager"

@@ -230,13 +230,6 @@ struct RawOut : NoWire {
     template <size_t I, class L> static void answer(Parcel* r, L& l) { r->write(&std::get<I>(l), sizeof(T)); }
 };
 
-// Operations that pass a caller-built request (token included) through unchanged and leave the
-// reply to the caller; the status is what the caller sees.
-inline android::status_t passThrough(android::IBinder* remote, uint32_t code, const Parcel& request,
-                                     Parcel* reply) {
-    return remote->transact(code, request, reply, 0);
-}
-
 // Result codecs. A plain type R stands for Result<R>.
 template <class R>
 struct Result {
@@ -367,9 +360,5 @@ inline void ignore(const A&...) {}
 
 }  // namespace clientframework
 
-// Table helpers: a row's shape is written (Result, Codec...), so these unpack it.
+// A table row writes its shape (Result, Codec...); this unpacks it.
 #define CF_UNPAREN(...) __VA_ARGS__
-#define CF_FIRST_(a, ...) a
-#define CF_FIRST(...) CF_FIRST_(__VA_ARGS__, ~)
-#define CF_RESULT(shape) typename ::clientframework::Shape<CF_UNPAREN shape>::Ret
-#define CF_SHAPE(shape) ::clientframework::Shape<CF_UNPAREN shape>

@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "../Fixture.h"
-#include "../LogCapture.h"
+#include "Fixture.h"
+#include "LogCapture.h"
 
 using namespace android;
 
