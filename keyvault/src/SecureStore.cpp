@@ -140,6 +140,21 @@ bool SecureStore::validFile(SFILE* file) {
     return file != nullptr && memcmp(file->magic, kRecordMagic, sizeof(kRecordMagic)) == 0;
 }
 
+int64_t SecureStore::checkTransfer(SFILE* file, const void* buffer, bool writing) {
+    if (file == nullptr) {
+        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI is NULL\n");
+        return ERR_NULL_FILE;
+    }
+    if (!validFile(file)) return ERR_BAD_RECORD;
+    if (buffer == nullptr) return ERR_NULL_BUFFER;
+    const int mode = static_cast<int>(file->eFileMode);
+    if (!(writing ? modeWrites(mode) : modeReads(mode))) {
+        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI->eFileMode is wrong\n");
+        return ERR_MODE;
+    }
+    return 0;
+}
+
 SecureStore::SFILE* SecureStore::_Open_SecureFile(const char* path, const char* mode) {
     if (path == nullptr || mode == nullptr) {
         printf("path : %s , mode : %s \n", path != nullptr ? path : "(null)", mode != nullptr ? mode : "(null)");
@@ -226,16 +241,7 @@ SecureStore::SFILE* SecureStore::_Open_SecureFile(const char* path, const char* 
 }
 
 int64_t SecureStore::_Read_SecureFile(SFILE* file, uint8_t* dst, uint32_t len) {
-    if (file == nullptr) {
-        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI is NULL\n");
-        return ERR_NULL_FILE;
-    }
-    if (!validFile(file)) return ERR_BAD_RECORD;
-    if (dst == nullptr) return ERR_NULL_BUFFER;
-    if (!modeReads(static_cast<int>(file->eFileMode))) {
-        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI->eFileMode is wrong\n");
-        return ERR_MODE;
-    }
+    if (int64_t rc = checkTransfer(file, dst, false)) return rc;
     file->u32Transferred = 0;
     uint32_t count = file->u32Position >= file->u32Length ? 0 : std::min(len, file->u32Length - file->u32Position);
     if (count == 0) return 0;
@@ -281,16 +287,7 @@ int64_t SecureStore::_Read_SecureFile(SFILE* file, uint8_t* dst, uint32_t len) {
 }
 
 int64_t SecureStore::_Write_SecureFile(SFILE* file, const uint8_t* src, uint32_t len) {
-    if (file == nullptr) {
-        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI is NULL\n");
-        return ERR_NULL_FILE;
-    }
-    if (!validFile(file)) return ERR_BAD_RECORD;
-    if (src == nullptr) return ERR_NULL_BUFFER;
-    if (!modeWrites(static_cast<int>(file->eFileMode))) {
-        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI->eFileMode is wrong\n");
-        return ERR_MODE;
-    }
+    if (int64_t rc = checkTransfer(file, src, true)) return rc;
     if (file->u8Cipher == 0) {
         // Encrypting behind existing clear bytes would leave a file that is neither.
         printf(KV_ERR_PREFIX "[ERROR] file holds clear data, not writing into it\n");

@@ -37,17 +37,6 @@ std::string toHex(const uint8_t* data, size_t len) {
     return s;
 }
 
-bool readFile(const std::string& path, Bytes* out) {
-    FILE* fp = fopen(path.c_str(), "rb");
-    if (fp == nullptr) return false;
-    out->clear();
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), fp)) > 0) out->insert(out->end(), buf, buf + n);
-    fclose(fp);
-    return true;
-}
-
 void makeDirs(const std::string& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
