@@ -92,8 +92,6 @@ private:
     bool validFile(SFILE* file);
     // 0 when a read (with `writing`, a write) of `file` through `buffer` may start, else the error.
     int64_t checkTransfer(SFILE* file, const void* buffer, bool writing);
-    int64_t readRecord(const char* path, uint8_t** content, uint32_t* contentLen, uint8_t* outerDigest,
-                       bool* clearFile);
     void menuSecureWriteRead();
     void menuOfflineRead();
     void menuRsa();
