@@ -241,7 +241,8 @@ SecureStore::SFILE* SecureStore::_Open_SecureFile(const char* path, const char* 
     f->u8KeySel = 1;
 
     if (code >= MODE_R) {
-        if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > UINT32_MAX - kChunkSize) {
+        // `st` is from the check after open().
+        if (static_cast<uint64_t>(st.st_size) > UINT32_MAX - kChunkSize) {
             printf(KV_ERR_PREFIX "[ERROR] secure info size is wrong \n");
             fclose(fp);
             delete f;
