@@ -22,6 +22,17 @@ Bytes pattern(size_t n, uint8_t seed = 1) {
     return b;
 }
 
+// A record's inner header: padding count, padding mode, digest kind, magic.
+Bytes innerHeader(uint16_t count, uint8_t mode, uint8_t kind) {
+    Bytes h(32, 0);
+    h[0] = count & 0xFF;
+    h[1] = count >> 8;
+    h[2] = mode;
+    h[3] = kind;
+    memcpy(h.data() + 16, kInnerMagic, 16);
+    return h;
+}
+
 Bytes storeKey() { return Bytes(kvtest::kStoreKey, kvtest::kStoreKey + 16); }
 Bytes hmacKey() { return Bytes(kvtest::kHmacKey, kvtest::kHmacKey + 32); }
 
@@ -153,12 +164,7 @@ TEST_P(SecureStoreFlags, CliBuiltFileReadsBack) {
         const Bytes data = pattern(len, 7);
         const uint32_t pad = l.pad(len);
         if (len == 0 && !l.padded && !l.sha) continue;  // cannot be authenticated (see above)
-        Bytes content(32, 0);
-        content[0] = pad & 0xFF;
-        content[1] = pad >> 8;
-        content[2] = l.padded ? 1 : 2;
-        content[3] = l.sha ? 1 : 2;
-        memcpy(content.data() + 16, kInnerMagic, 16);
+        Bytes content = innerHeader(static_cast<uint16_t>(pad), l.padded ? 1 : 2, l.sha ? 1 : 2);
         Bytes covered = data;
         covered.resize(len + pad, 0);
         content.insert(content.end(), covered.begin(), covered.end());
@@ -448,21 +454,12 @@ TEST_F(SecureStoreTest, MalformedFilesFailWithinBounds) {
     EXPECT_EQ(store.Read_SecureFile("/Customer/g.dat", back, 64), SecureStore::ERR_DIGEST);
 
     // Records written raw through the file layer (ECB, zero key, SHA-256).
-    auto inner = [](uint16_t count, uint8_t mode, uint8_t kind) {
-        Bytes h(32, 0);
-        h[0] = count & 0xFF;
-        h[1] = count >> 8;
-        h[2] = mode;
-        h[3] = kind;
-        memcpy(h.data() + 16, kInnerMagic, 16);
-        return h;
-    };
-    Bytes shortRecord = inner(0, 2, 1);  // says it carries a digest, has none
+    Bytes shortRecord = innerHeader(0, 2, 1);  // says it carries a digest, has none
     shortRecord.resize(42, 0x33);
     ASSERT_NO_FATAL_FAILURE(writeRaw("/Customer/r.dat", shortRecord, 1, 2));
     EXPECT_EQ(store.Read_SecureFile("/Customer/r.dat", back, 64), SecureStore::ERR_DIGEST);
 
-    Bytes padBeyond = inner(16, 1, 1);  // 16 padding bytes claimed, 8 present
+    Bytes padBeyond = innerHeader(16, 1, 1);  // 16 padding bytes claimed, 8 present
     Bytes covered(8, 0);
     uint8_t digest[32];
     ASSERT_TRUE(CryptoApi::GetInstance()->DoSHA256(covered.data(), 8, digest));
