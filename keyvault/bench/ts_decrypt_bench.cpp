@@ -8,29 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "HdcpPes.h"
 #include "hapi_hdcp2.h"
 
 namespace {
 
 constexpr size_t kTs = 188;
-
-void privateData(uint8_t* p, uint32_t s, uint64_t i) {
-    memset(p, 0, 16);
-    p[1] = static_cast<uint8_t>(((s >> 30) & 3) << 1 | 1);
-    p[2] = static_cast<uint8_t>(s >> 22);
-    p[3] = static_cast<uint8_t>(((s >> 15) & 0x7F) << 1 | 1);
-    p[4] = static_cast<uint8_t>(s >> 7);
-    p[5] = static_cast<uint8_t>((s & 0x7F) << 1 | 1);
-    p[7] = static_cast<uint8_t>(((i >> 60) & 0xF) << 1 | 1);
-    p[8] = static_cast<uint8_t>(i >> 52);
-    p[9] = static_cast<uint8_t>(((i >> 45) & 0x7F) << 1 | 1);
-    p[10] = static_cast<uint8_t>(i >> 37);
-    p[11] = static_cast<uint8_t>(((i >> 30) & 0x7F) << 1 | 1);
-    p[12] = static_cast<uint8_t>(i >> 22);
-    p[13] = static_cast<uint8_t>(((i >> 15) & 0x7F) << 1 | 1);
-    p[14] = static_cast<uint8_t>(i >> 7);
-    p[15] = static_cast<uint8_t>((i & 0x7F) << 1 | 1);
-}
 
 // One packet; returns the number of payload bytes that decryption covers.
 size_t makePacket(uint8_t* pk, uint16_t pid, bool start, uint64_t inputCtr, unsigned seed) {
@@ -41,10 +24,9 @@ size_t makePacket(uint8_t* pk, uint16_t pid, bool start, uint64_t inputCtr, unsi
     for (size_t i = 4; i < kTs; ++i) pk[i] = static_cast<uint8_t>(seed * 131 + i * 7);
     if (!start) return kTs - 4;
     uint8_t* pes = pk + 4;
-    const uint8_t head[] = {0x00, 0x00, 0x01, 0xE0, 0x00, 0x00, 0x80, 0x81, 22, 0x21, 0x00, 0x01, 0x00, 0x01, 0x8E};
-    memcpy(pes, head, sizeof(head));
-    privateData(pes + sizeof(head), 0x1234, inputCtr);
-    return kTs - 4 - 9 - 22;
+    const std::vector<uint8_t> head = kvtest::pesHeader(0x1234, inputCtr);
+    memcpy(pes, head.data(), head.size());
+    return kTs - 4 - head.size();
 }
 
 }  // namespace

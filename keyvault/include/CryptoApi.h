@@ -72,8 +72,8 @@ protected:
 private:
     CryptoApi(const CryptoApi&) = delete;
     CryptoApi& operator=(const CryptoApi&) = delete;
+    bool doAes128(ST_AES_ParamStruct& param, EN_CRYPTO_MODE mode);
 
-    uint8_t mFlag;
     pthread_mutex_t mMutex;
     host_processor mHost;
 };

@@ -90,8 +90,8 @@ private:
     SecureStore& operator=(const SecureStore&) = delete;
 
     bool validFile(SFILE* file);
-    int64_t readRecord(const char* path, uint8_t** content, uint32_t* contentLen, uint8_t* outerDigest,
-                       bool* clearFile);
+    // 0 when a read (with `writing`, a write) of `file` through `buffer` may start, else the error.
+    int64_t checkTransfer(SFILE* file, const void* buffer, bool writing);
     void menuSecureWriteRead();
     void menuOfflineRead();
     void menuRsa();

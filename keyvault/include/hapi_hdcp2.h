@@ -48,7 +48,7 @@ public:
     static hapi_hdcp2* GetInstance();
     static void DestroyInstance();
 
-    bool hapi_HDCP2_Init(bool arg);
+    bool hapi_HDCP2_Init(bool arg);  // `arg` changes nothing; kept for callers
     void hapi_HDCP2_Exit();
     void hapi_HDCP2_SetKey(const uint8_t key[16]);
     void hapi_HDCP2_SetRiv(const uint8_t riv[8]);
@@ -88,7 +88,6 @@ private:
     LIST* mFirst;
     LIST* mLast;
     LIST* mCurrent;
-    CryptoApi* mCrypto;
     SecureStore* mStore;
     Batch* mBatch;            // payloads of one call, decrypted with one keystream run
     void* mEcb;               // AES-128 keyed with the session key; makes the CTR keystream
@@ -97,5 +96,4 @@ private:
     uint8_t mRiv[8];
     uint32_t mGeneration;     // bumped when the key changes
     bool mInitialised;
-    bool mInitArg;
 };

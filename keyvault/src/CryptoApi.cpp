@@ -127,13 +127,12 @@ bool host_processor::SetKey(const uint8_t* key, uint32_t len, uint8_t swap) {
     return true;
 }
 
-CryptoApi::CryptoApi() : mFlag(0) {
+CryptoApi::CryptoApi() {
     pthread_mutexattr_t attr;
     pthread_mutexattr_init(&attr);
     pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
     pthread_mutex_init(&mMutex, &attr);
     pthread_mutexattr_destroy(&attr);
-    (void)mFlag;
 }
 
 CryptoApi::~CryptoApi() { pthread_mutex_destroy(&mMutex); }
@@ -219,25 +218,19 @@ bool CryptoApi::DoHMAC256(const uint8_t* in, uint32_t len, uint8_t* out, const u
     return ok;
 }
 
-bool CryptoApi::DoAES128Encryption(ST_AES_ParamStruct& param) {
+bool CryptoApi::doAes128(ST_AES_ParamStruct& param, EN_CRYPTO_MODE mode) {
     if (param.pu8Data == nullptr) return false;
     Lock lock(&mMutex);
     if (param.pKeySlot != nullptr) {
         printf(KV_ERR_PREFIX "key slots are not supported\n");
         return false;
     }
-    return mHost.HostProcessorDoAES128(param, E_CRYPTO_ENCRYPT, nullptr, nullptr);
+    return mHost.HostProcessorDoAES128(param, mode, nullptr, nullptr);
 }
 
-bool CryptoApi::DoAES128Decryption(ST_AES_ParamStruct& param) {
-    if (param.pu8Data == nullptr) return false;
-    Lock lock(&mMutex);
-    if (param.pKeySlot != nullptr) {
-        printf(KV_ERR_PREFIX "key slots are not supported\n");
-        return false;
-    }
-    return mHost.HostProcessorDoAES128(param, E_CRYPTO_DECRYPT, nullptr, nullptr);
-}
+bool CryptoApi::DoAES128Encryption(ST_AES_ParamStruct& param) { return doAes128(param, E_CRYPTO_ENCRYPT); }
+
+bool CryptoApi::DoAES128Decryption(ST_AES_ParamStruct& param) { return doAes128(param, E_CRYPTO_DECRYPT); }
 
 int CryptoApi::DoRSA256(uint8_t*, uint8_t*, uint8_t*, uint8_t*) {
     printf(KV_ERR_PREFIX "RSA is not supported\n");

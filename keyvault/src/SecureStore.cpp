@@ -58,20 +58,31 @@ bool seekTo(FILE* fp, uint64_t off) { return fseeko(fp, static_cast<off_t>(off),
 // Heap buffer for secrets: wiped before it is released.
 class SecretBuffer {
 public:
-    explicit SecretBuffer(size_t n) : mData(static_cast<uint8_t*>(malloc(n == 0 ? 1 : n))), mSize(n) {}
-    ~SecretBuffer() {
-        if (mData != nullptr) {
-            OPENSSL_cleanse(mData, mSize);
-            free(mData);
-        }
-    }
+    SecretBuffer() = default;
+    explicit SecretBuffer(size_t n) { reset(n); }
+    ~SecretBuffer() { release(); }
     SecretBuffer(const SecretBuffer&) = delete;
     SecretBuffer& operator=(const SecretBuffer&) = delete;
+    // Replaces the buffer with `n` new bytes; false when they cannot be had.
+    bool reset(size_t n) {
+        release();
+        mData = static_cast<uint8_t*>(malloc(n == 0 ? 1 : n));
+        mSize = mData != nullptr ? n : 0;
+        return mData != nullptr;
+    }
     uint8_t* get() const { return mData; }
 
 private:
-    uint8_t* mData;
-    size_t mSize;
+    void release() {
+        if (mData != nullptr) {
+            OPENSSL_cleanse(mData, mSize);
+            free(mData);
+            mData = nullptr;
+        }
+    }
+
+    uint8_t* mData = nullptr;
+    size_t mSize = 0;
 };
 
 // A store file whose magic is mostly in place was damaged, it is not clear data.
@@ -130,6 +141,31 @@ int64_t layoutOf(const uint8_t* c, uint32_t len, uint8_t outerKind, bool clearFi
     return 0;
 }
 
+// A record's content as read from its file, wiped when released.
+struct RecordContent {
+    SecretBuffer bytes;
+    RecordLayout layout;
+};
+
+// Reads the record of `path` and finds its layout; its digest is left to the caller.
+int64_t loadRecord(SecureStore& store, const char* path, RecordContent* record) {
+    SecureStore::SFILE* file = store._Open_SecureFile(path, "r");
+    if (file == nullptr) return SecureStore::ERR_OPEN;
+    int64_t rc = 0;
+    const uint32_t len = file->u32Length;
+    const uint8_t outerDigest = file->u8Digest;
+    const bool clearFile = file->u8Cipher == 0;
+    if (len == 0) {
+        rc = SecureStore::ERR_EMPTY;
+    } else {
+        if (!record->bytes.reset(len)) rc = SecureStore::ERR_NOMEM;
+        else if (store._Read_SecureFile(file, record->bytes.get(), len) != len) rc = SecureStore::ERR_READ;
+    }
+    if (store._Close_SecureFile(file) != 1) rc = SecureStore::ERR_CLOSE;
+    if (rc < 0) return rc;
+    return layoutOf(record->bytes.get(), len, outerDigest, clearFile, &record->layout);
+}
+
 }  // namespace
 
 SecureStore::SecureStore() : mCrypto(CryptoApi::GetInstance()) {}
@@ -138,6 +174,21 @@ SecureStore::~SecureStore() {}
 
 bool SecureStore::validFile(SFILE* file) {
     return file != nullptr && memcmp(file->magic, kRecordMagic, sizeof(kRecordMagic)) == 0;
+}
+
+int64_t SecureStore::checkTransfer(SFILE* file, const void* buffer, bool writing) {
+    if (file == nullptr) {
+        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI is NULL\n");
+        return ERR_NULL_FILE;
+    }
+    if (!validFile(file)) return ERR_BAD_RECORD;
+    if (buffer == nullptr) return ERR_NULL_BUFFER;
+    const int mode = static_cast<int>(file->eFileMode);
+    if (!(writing ? modeWrites(mode) : modeReads(mode))) {
+        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI->eFileMode is wrong\n");
+        return ERR_MODE;
+    }
+    return 0;
 }
 
 SecureStore::SFILE* SecureStore::_Open_SecureFile(const char* path, const char* mode) {
@@ -190,7 +241,8 @@ SecureStore::SFILE* SecureStore::_Open_SecureFile(const char* path, const char* 
     f->u8KeySel = 1;
 
     if (code >= MODE_R) {
-        if (fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > UINT32_MAX - kChunkSize) {
+        // `st` is from the check after open().
+        if (static_cast<uint64_t>(st.st_size) > UINT32_MAX - kChunkSize) {
             printf(KV_ERR_PREFIX "[ERROR] secure info size is wrong \n");
             fclose(fp);
             delete f;
@@ -226,16 +278,7 @@ SecureStore::SFILE* SecureStore::_Open_SecureFile(const char* path, const char* 
 }
 
 int64_t SecureStore::_Read_SecureFile(SFILE* file, uint8_t* dst, uint32_t len) {
-    if (file == nullptr) {
-        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI is NULL\n");
-        return ERR_NULL_FILE;
-    }
-    if (!validFile(file)) return ERR_BAD_RECORD;
-    if (dst == nullptr) return ERR_NULL_BUFFER;
-    if (!modeReads(static_cast<int>(file->eFileMode))) {
-        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI->eFileMode is wrong\n");
-        return ERR_MODE;
-    }
+    if (int64_t rc = checkTransfer(file, dst, false)) return rc;
     file->u32Transferred = 0;
     uint32_t count = file->u32Position >= file->u32Length ? 0 : std::min(len, file->u32Length - file->u32Position);
     if (count == 0) return 0;
@@ -281,16 +324,7 @@ int64_t SecureStore::_Read_SecureFile(SFILE* file, uint8_t* dst, uint32_t len) {
 }
 
 int64_t SecureStore::_Write_SecureFile(SFILE* file, const uint8_t* src, uint32_t len) {
-    if (file == nullptr) {
-        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI is NULL\n");
-        return ERR_NULL_FILE;
-    }
-    if (!validFile(file)) return ERR_BAD_RECORD;
-    if (src == nullptr) return ERR_NULL_BUFFER;
-    if (!modeWrites(static_cast<int>(file->eFileMode))) {
-        printf(KV_ERR_PREFIX "[ERROR] pSecureDDI->eFileMode is wrong\n");
-        return ERR_MODE;
-    }
+    if (int64_t rc = checkTransfer(file, src, true)) return rc;
     if (file->u8Cipher == 0) {
         // Encrypting behind existing clear bytes would leave a file that is neither.
         printf(KV_ERR_PREFIX "[ERROR] file holds clear data, not writing into it\n");
@@ -537,47 +571,15 @@ int64_t SecureStore::Write_SecureFile(const char* path, const uint8_t* data, uin
     return rc;
 }
 
-int64_t SecureStore::readRecord(const char* path, uint8_t** content, uint32_t* contentLen, uint8_t* outerDigest,
-                                bool* clearFile) {
-    *content = nullptr;
-    SFILE* file = _Open_SecureFile(path, "r");
-    if (file == nullptr) return ERR_OPEN;
-    int64_t rc = 0;
-    uint32_t len = file->u32Length;
-    *outerDigest = file->u8Digest;
-    *clearFile = file->u8Cipher == 0;
-    if (len == 0) {
-        rc = ERR_EMPTY;
-    } else {
-        *content = static_cast<uint8_t*>(malloc(len));
-        if (*content == nullptr) rc = ERR_NOMEM;
-        else if (_Read_SecureFile(file, *content, len) != len) rc = ERR_READ;
-    }
-    if (_Close_SecureFile(file) != 1) rc = ERR_CLOSE;
-    if (rc < 0 && *content != nullptr) {
-        OPENSSL_cleanse(*content, len);
-        free(*content);
-        *content = nullptr;
-    }
-    *contentLen = len;
-    return rc;
-}
-
 int64_t SecureStore::Read_SecureFile(const char* path, uint8_t* data, uint32_t size) {
     if (path == nullptr) return ERR_NULL_FILE;
     if (data == nullptr) return ERR_NULL_BUFFER;
-    uint8_t* content = nullptr;
-    uint32_t len = 0;
-    uint8_t outer = 0;
-    bool clearFile = false;
-    int64_t rc = readRecord(path, &content, &len, &outer, &clearFile);
-    if (rc < 0) return rc;
-
-    RecordLayout l;
-    rc = layoutOf(content, len, outer, clearFile, &l);
+    RecordContent record;
+    int64_t rc = loadRecord(*this, path, &record);
+    const RecordLayout& l = record.layout;
     if (rc == 0 && l.digest) {
         uint8_t computed[kDigestSize];
-        const uint8_t* covered = content + l.dataOffset;
+        const uint8_t* covered = record.bytes.get() + l.dataOffset;
         bool ok;
         if (l.innerKind == 2 || l.outerKind == 2) {
             ok = GenHmac256Value(covered, l.dataPlusPad, computed);
@@ -593,27 +595,16 @@ int64_t SecureStore::Read_SecureFile(const char* path, uint8_t* data, uint32_t s
         OPENSSL_cleanse(computed, sizeof(computed));
     }
     if (rc == 0) {
-        memcpy(data, content + l.dataOffset, std::min(size, l.payload));
+        memcpy(data, record.bytes.get() + l.dataOffset, std::min(size, l.payload));
         rc = l.payload;
     }
-    OPENSSL_cleanse(content, len);
-    free(content);
     return rc;
 }
 
 int64_t SecureStore::Get_SecureFileLength(const char* path) {
     if (path == nullptr) return ERR_NULL_NAME_WRITE;
-    uint8_t* content = nullptr;
-    uint32_t len = 0;
-    uint8_t outer = 0;
-    bool clearFile = false;
-    int64_t rc = readRecord(path, &content, &len, &outer, &clearFile);
+    RecordContent record;
+    int64_t rc = loadRecord(*this, path, &record);
     if (rc == ERR_OPEN) printf(KV_ERR_PREFIX "[error] pSecureDDI is NULL\n");
-    if (rc < 0) return rc;
-    RecordLayout l;
-    rc = layoutOf(content, len, outer, clearFile, &l);
-    if (rc == 0) rc = l.payload;
-    OPENSSL_cleanse(content, len);
-    free(content);
-    return rc;
+    return rc == 0 ? record.layout.payload : rc;
 }

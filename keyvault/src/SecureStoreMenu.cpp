@@ -4,25 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "SecureStore.h"
 #include "common/BoardPath.h"
-
-namespace {
-
-bool readPlainFile(const char* boardPath, std::vector<uint8_t>* out) {
-    std::string path = board::path(boardPath);
-    FILE* fp = fopen(path.c_str(), "rb");
-    if (fp == nullptr) return false;
-    out->clear();
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), fp)) > 0) out->insert(out->end(), buf, buf + n);
-    bool ok = ferror(fp) == 0;
-    fclose(fp);
-    return ok;
-}
-
-}  // namespace
 
 void SecureStore::DEBUG_DisplayMenu() {
     printf("\n");
@@ -138,7 +122,7 @@ void SecureStore::menuOfflineRead() {
     int failures = 0;
     for (const Case& c : kCases) {
         std::vector<uint8_t> expected;
-        if (!readPlainFile(c.reference, &expected)) {
+        if (!keyvault::readFile(board::path(c.reference), &expected)) {
             printf("\33[0;31m***reference %s missing***\33[0m\n", c.reference);
             ++failures;
             continue;

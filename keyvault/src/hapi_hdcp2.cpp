@@ -84,9 +84,9 @@ struct hapi_hdcp2::Batch {
 };
 
 hapi_hdcp2::hapi_hdcp2()
-    : mFirst(nullptr), mLast(nullptr), mCurrent(nullptr), mCrypto(nullptr), mStore(nullptr),
+    : mFirst(nullptr), mLast(nullptr), mCurrent(nullptr), mStore(nullptr),
       mBatch(new (std::nothrow) Batch()), mEcb(nullptr), mEcbGeneration(0), mSessionKey{}, mRiv{}, mGeneration(1),
-      mInitialised(false), mInitArg(false) {}
+      mInitialised(false) {}
 
 hapi_hdcp2::~hapi_hdcp2() {
     while (mFirst != nullptr) del_list(mFirst);
@@ -110,13 +110,12 @@ void hapi_hdcp2::DestroyInstance() {
     m_pInstance = nullptr;
 }
 
-bool hapi_hdcp2::hapi_HDCP2_Init(bool arg) {
+bool hapi_hdcp2::hapi_HDCP2_Init(bool) {
     if (mInitialised) {
         ALOGE(" >>>> ERROR, Init more than once\n");
         return false;
     }
-    mCrypto = CryptoApi::GetInstance();
-    if (mCrypto == nullptr) {
+    if (CryptoApi::GetInstance() == nullptr) {
         ALOGE(" >>>> ERROR, Get_hapi_secure fail\n");
         return false;
     }
@@ -125,7 +124,6 @@ bool hapi_hdcp2::hapi_HDCP2_Init(bool arg) {
         ALOGE(" >>>> ERROR, Get_hapi_secure fail");
         return false;
     }
-    mInitArg = arg;
     mInitialised = true;
     return true;
 }

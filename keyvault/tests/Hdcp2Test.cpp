@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "HdcpPes.h"
 #include "KeyvaultFixture.h"
 #include "SecureStore.h"
 #include "hapi_hdcp2.h"
@@ -16,23 +17,9 @@ constexpr size_t kTs = 188;
 const Bytes kSessionKey = kvtest::fromHex("8a2c5f1e93b04d76e1a8c2f0374b9d65");
 const Bytes kRiv = kvtest::fromHex("4f1a9c03d27e58b6");
 
-// HDCP 2.x PES private data: counters split into 15-bit pieces, each closed by a marker bit.
 Bytes privateData(uint32_t s, uint64_t i) {
-    Bytes p(16, 0);
-    p[1] = static_cast<uint8_t>(((s >> 30) & 0x03) << 1 | 1);
-    p[2] = static_cast<uint8_t>(s >> 22);
-    p[3] = static_cast<uint8_t>(((s >> 15) & 0x7F) << 1 | 1);
-    p[4] = static_cast<uint8_t>(s >> 7);
-    p[5] = static_cast<uint8_t>((s & 0x7F) << 1 | 1);
-    p[7] = static_cast<uint8_t>(((i >> 60) & 0x0F) << 1 | 1);
-    p[8] = static_cast<uint8_t>(i >> 52);
-    p[9] = static_cast<uint8_t>(((i >> 45) & 0x7F) << 1 | 1);
-    p[10] = static_cast<uint8_t>(i >> 37);
-    p[11] = static_cast<uint8_t>(((i >> 30) & 0x7F) << 1 | 1);
-    p[12] = static_cast<uint8_t>(i >> 22);
-    p[13] = static_cast<uint8_t>(((i >> 15) & 0x7F) << 1 | 1);
-    p[14] = static_cast<uint8_t>(i >> 7);
-    p[15] = static_cast<uint8_t>((i & 0x7F) << 1 | 1);
+    Bytes p(kvtest::kPrivateDataLen);
+    kvtest::writePrivateData(p.data(), s, i);
     return p;
 }
 
@@ -44,26 +31,6 @@ struct Pes {
     bool counters = true;
     uint8_t stuffing = 0;  // extra 0xFF bytes in the PES header
 };
-
-Bytes pesHeader(const Pes& p) {
-    Bytes h = {0x00, 0x00, 0x01, 0xE0, 0x00, 0x00, 0x80};
-    if (p.counters) {
-        h.push_back(0x81);  // PTS, PES extension
-        h.push_back(static_cast<uint8_t>(5 + 1 + 16 + p.stuffing));
-        Bytes pts = {0x21, 0x00, 0x01, 0x00, 0x01};
-        h.insert(h.end(), pts.begin(), pts.end());
-        h.push_back(0x8E);  // PES_private_data_flag
-        Bytes pd = privateData(p.streamCtr, p.inputCtr);
-        h.insert(h.end(), pd.begin(), pd.end());
-    } else {
-        h.push_back(0x80);  // PTS only
-        h.push_back(static_cast<uint8_t>(5 + p.stuffing));
-        Bytes pts = {0x21, 0x00, 0x01, 0x00, 0x01};
-        h.insert(h.end(), pts.begin(), pts.end());
-    }
-    h.insert(h.end(), p.stuffing, 0xFF);
-    return h;
-}
 
 Bytes packet(uint16_t pid, bool start, size_t afLen, const uint8_t* payload, size_t n, bool forceAf = false) {
     Bytes pk(kTs, 0xFF);
@@ -121,7 +88,7 @@ public:
         for (int i = 0; i < 8; ++i) iv[8 + i] = static_cast<uint8_t>(p.inputCtr >> (56 - 8 * i));
         Bytes cipher = p.counters ? kvtest::opensslCipher(root.path(), "aes-128-ctr", false, kSessionKey, iv, payload)
                                   : payload;
-        Bytes header = pesHeader(p);
+        Bytes header = kvtest::pesHeader(p.streamCtr, p.inputCtr, p.counters, p.stuffing);
         Bytes pesPlain = header, pesEnc = header;
         pesPlain.insert(pesPlain.end(), payload.begin(), payload.end());
         pesEnc.insert(pesEnc.end(), cipher.begin(), cipher.end());

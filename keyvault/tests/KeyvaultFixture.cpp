@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,17 +36,6 @@ std::string toHex(const uint8_t* data, size_t len) {
         s += kDigits[data[i] & 15];
     }
     return s;
-}
-
-bool readFile(const std::string& path, Bytes* out) {
-    FILE* fp = fopen(path.c_str(), "rb");
-    if (fp == nullptr) return false;
-    out->clear();
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof(buf), fp)) > 0) out->insert(out->end(), buf, buf + n);
-    fclose(fp);
-    return true;
 }
 
 void makeDirs(const std::string& path) {
@@ -119,20 +109,19 @@ RunResult run(const std::vector<std::string>& argv, const std::string& input, co
     return result;
 }
 
-Bytes opensslCipher(const std::string& dir, const std::string& cipher, bool decrypt, const Bytes& key,
-                    const Bytes& iv, const Bytes& data) {
+namespace {
+
+// Runs the command that `argsFor` makes from an input file holding `data` and an output file (both
+// in `dir`); returns what it wrote there.
+Bytes throughFiles(const std::string& dir, const Bytes& data,
+                   const std::function<std::vector<std::string>(const std::string&, const std::string&)>& argsFor,
+                   const std::string& what) {
     static int counter = 0;
-    std::string in = dir + "/cli-in-" + std::to_string(counter);
-    std::string out = dir + "/cli-out-" + std::to_string(counter++);
+    const std::string in = dir + "/cli-in-" + std::to_string(counter);
+    const std::string out = dir + "/cli-out-" + std::to_string(counter++);
     EXPECT_TRUE(writeFile(in, data));
-    std::vector<std::string> args = {"openssl", "enc", decrypt ? "-d" : "-e", "-" + cipher, "-K", toHex(key),
-                                     "-nopad", "-in", in, "-out", out};
-    if (!iv.empty()) {
-        args.push_back("-iv");
-        args.push_back(toHex(iv));
-    }
-    RunResult r = run(args);
-    EXPECT_EQ(r.status, 0) << "openssl enc " << cipher;
+    RunResult r = run(argsFor(in, out));
+    EXPECT_EQ(r.status, 0) << what;
     Bytes result;
     EXPECT_TRUE(readFile(out, &result));
     unlink(in.c_str());
@@ -140,26 +129,33 @@ Bytes opensslCipher(const std::string& dir, const std::string& cipher, bool decr
     return result;
 }
 
+}  // namespace
+
+Bytes opensslCipher(const std::string& dir, const std::string& cipher, bool decrypt, const Bytes& key,
+                    const Bytes& iv, const Bytes& data) {
+    return throughFiles(dir, data, [&](const std::string& in, const std::string& out) {
+        std::vector<std::string> args = {"openssl", "enc", decrypt ? "-d" : "-e", "-" + cipher, "-K", toHex(key),
+                                         "-nopad", "-in", in, "-out", out};
+        if (!iv.empty()) {
+            args.push_back("-iv");
+            args.push_back(toHex(iv));
+        }
+        return args;
+    }, "openssl enc " + cipher);
+}
+
 Bytes opensslDigest(const std::string& dir, const Bytes& data, const Bytes* hmacKey) {
-    static int counter = 0;
-    std::string in = dir + "/dgst-in-" + std::to_string(counter);
-    std::string out = dir + "/dgst-out-" + std::to_string(counter++);
-    EXPECT_TRUE(writeFile(in, data));
-    std::vector<std::string> args = {"openssl", "dgst", "-sha256", "-binary", "-out", out};
-    if (hmacKey != nullptr) {
-        args.push_back("-mac");
-        args.push_back("HMAC");
-        args.push_back("-macopt");
-        args.push_back("hexkey:" + toHex(*hmacKey));
-    }
-    args.push_back(in);
-    RunResult r = run(args);
-    EXPECT_EQ(r.status, 0) << "openssl dgst";
-    Bytes result;
-    EXPECT_TRUE(readFile(out, &result));
-    unlink(in.c_str());
-    unlink(out.c_str());
-    return result;
+    return throughFiles(dir, data, [&](const std::string& in, const std::string& out) {
+        std::vector<std::string> args = {"openssl", "dgst", "-sha256", "-binary", "-out", out};
+        if (hmacKey != nullptr) {
+            args.push_back("-mac");
+            args.push_back("HMAC");
+            args.push_back("-macopt");
+            args.push_back("hexkey:" + toHex(*hmacKey));
+        }
+        args.push_back(in);
+        return args;
+    }, "openssl dgst");
 }
 
 void KeyvaultTest::SetUp() {

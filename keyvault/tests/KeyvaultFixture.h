@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FileBytes.h"
 #include "testing/BoardRoot.h"
 
 namespace kvtest {
@@ -22,7 +23,7 @@ Bytes fromHex(const std::string& hex);
 std::string toHex(const uint8_t* data, size_t len);
 inline std::string toHex(const Bytes& b) { return toHex(b.data(), b.size()); }
 
-bool readFile(const std::string& path, Bytes* out);
+using keyvault::readFile;
 bool writeFile(const std::string& path, const Bytes& data, unsigned mode = 0600);
 void makeDirs(const std::string& path);
 

@@ -22,6 +22,17 @@ Bytes pattern(size_t n, uint8_t seed = 1) {
     return b;
 }
 
+// A record's inner header: padding count, padding mode, digest kind, magic.
+Bytes innerHeader(uint16_t count, uint8_t mode, uint8_t kind) {
+    Bytes h(32, 0);
+    h[0] = count & 0xFF;
+    h[1] = count >> 8;
+    h[2] = mode;
+    h[3] = kind;
+    memcpy(h.data() + 16, kInnerMagic, 16);
+    return h;
+}
+
 Bytes storeKey() { return Bytes(kvtest::kStoreKey, kvtest::kStoreKey + 16); }
 Bytes hmacKey() { return Bytes(kvtest::kHmacKey, kvtest::kHmacKey + 32); }
 
@@ -73,6 +84,17 @@ protected:
         Bytes body = cliBody(plainFile, l, false);
         file.insert(file.end(), body.begin(), body.end());
         return file;
+    }
+    // Writes `data` through the file layer into a new file; a `cipher` or `keySel` of 0 keeps what a
+    // new file gets.
+    void writeRaw(const char* boardPath, const Bytes& data, uint8_t cipher = 0, uint8_t keySel = 0) {
+        SecureStore::SFILE* f = store._Open_SecureFile(boardPath, "w");
+        ASSERT_NE(f, nullptr);
+        if (cipher != 0) f->u8Cipher = cipher;
+        if (keySel != 0) f->u8KeySel = keySel;
+        const auto len = static_cast<uint32_t>(data.size());
+        ASSERT_EQ(store._Write_SecureFile(f, data.data(), len), static_cast<int64_t>(len));
+        ASSERT_EQ(store._Close_SecureFile(f), 1);
     }
     SecureStore store;
 };
@@ -142,12 +164,7 @@ TEST_P(SecureStoreFlags, CliBuiltFileReadsBack) {
         const Bytes data = pattern(len, 7);
         const uint32_t pad = l.pad(len);
         if (len == 0 && !l.padded && !l.sha) continue;  // cannot be authenticated (see above)
-        Bytes content(32, 0);
-        content[0] = pad & 0xFF;
-        content[1] = pad >> 8;
-        content[2] = l.padded ? 1 : 2;
-        content[3] = l.sha ? 1 : 2;
-        memcpy(content.data() + 16, kInnerMagic, 16);
+        Bytes content = innerHeader(static_cast<uint16_t>(pad), l.padded ? 1 : 2, l.sha ? 1 : 2);
         Bytes covered = data;
         covered.resize(len + pad, 0);
         content.insert(content.end(), covered.begin(), covered.end());
@@ -318,13 +335,10 @@ TEST_F(SecureStoreTest, OverwritingKeepsTheOtherBytes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.initial) + "/" + std::to_string(c.pos) + "/" + std::to_string(c.len));
         Bytes expected = pattern(c.initial, 11);
-        SecureStore::SFILE* f = store._Open_SecureFile("/Customer/o.dat", "w");
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(store._Write_SecureFile(f, expected.data(), c.initial), c.initial);
-        ASSERT_EQ(store._Close_SecureFile(f), 1);
+        ASSERT_NO_FATAL_FAILURE(writeRaw("/Customer/o.dat", expected));
 
         const Bytes patch = pattern(c.len, 200);
-        f = store._Open_SecureFile("/Customer/o.dat", "r+");
+        SecureStore::SFILE* f = store._Open_SecureFile("/Customer/o.dat", "r+");
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(store._Seek_SecureFile(f, c.pos, E_ORIGIN_SET), 0);
         ASSERT_EQ(store._Write_SecureFile(f, patch.data(), c.len), c.len);
@@ -342,10 +356,7 @@ TEST_F(SecureStoreTest, OverwritingKeepsTheOtherBytes) {
         EXPECT_EQ(back, expected);
         EXPECT_EQ(store._Close_SecureFile(f), 1);
         // Same bytes on disk as a file written in one go.
-        f = store._Open_SecureFile("/Customer/ref.dat", "w");
-        ASSERT_EQ(store._Write_SecureFile(f, expected.data(), static_cast<uint32_t>(expected.size())),
-                  static_cast<int64_t>(expected.size()));
-        ASSERT_EQ(store._Close_SecureFile(f), 1);
+        ASSERT_NO_FATAL_FAILURE(writeRaw("/Customer/ref.dat", expected));
         EXPECT_EQ(fileBytes("/Customer/o.dat"), fileBytes("/Customer/ref.dat"));
     }
 }
@@ -375,27 +386,21 @@ TEST_F(SecureStoreTest, AppendAndSeek) {
 
 TEST_F(SecureStoreTest, NewFilesDefaultToCbcWithTheStoreKey) {
     const Bytes data = pattern(20);
-    SecureStore::SFILE* f = store._Open_SecureFile("/Customer/d.dat", "w");
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(store._Write_SecureFile(f, data.data(), 20), 20);
-    ASSERT_EQ(store._Close_SecureFile(f), 1);
-    Bytes file = fileBytes("/Customer/d.dat");
-    EXPECT_EQ(file[2], 2);
-    EXPECT_EQ(file[4], 1);
-    Bytes plain = cliBody(file, Layout(SecureStore::FLAG_STORE_KEY), true);
-    EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 20), data);
-
-    f = store._Open_SecureFile("/Customer/e.dat", "w");
-    ASSERT_NE(f, nullptr);
-    f->u8Cipher = 1;
-    f->u8KeySel = 2;
-    ASSERT_EQ(store._Write_SecureFile(f, data.data(), 20), 20);
-    ASSERT_EQ(store._Close_SecureFile(f), 1);
-    file = fileBytes("/Customer/e.dat");
-    EXPECT_EQ(file[2], 1);
-    EXPECT_EQ(file[4], 2);
-    plain = cliBody(file, Layout(SecureStore::FLAG_ECB), true);
-    EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 20), data);
+    struct Case {
+        uint8_t cipher, keySel;  // set on the open file; 0 keeps the default
+        uint8_t storedCipher, storedKeySel;
+        uint8_t layout;          // record flags that name the same cipher and key
+    };
+    const Case cases[] = {{0, 0, 2, 1, SecureStore::FLAG_STORE_KEY}, {1, 2, 1, 2, SecureStore::FLAG_ECB}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("cipher " + std::to_string(c.cipher) + " key " + std::to_string(c.keySel));
+        ASSERT_NO_FATAL_FAILURE(writeRaw("/Customer/d.dat", data, c.cipher, c.keySel));
+        Bytes file = fileBytes("/Customer/d.dat");
+        EXPECT_EQ(file[2], c.storedCipher);
+        EXPECT_EQ(file[4], c.storedKeySel);
+        Bytes plain = cliBody(file, Layout(c.layout), true);
+        EXPECT_EQ(Bytes(plain.begin(), plain.begin() + 20), data);
+    }
 }
 
 TEST_F(SecureStoreTest, FilesAreCreatedPrivate) {
@@ -449,36 +454,18 @@ TEST_F(SecureStoreTest, MalformedFilesFailWithinBounds) {
     EXPECT_EQ(store.Read_SecureFile("/Customer/g.dat", back, 64), SecureStore::ERR_DIGEST);
 
     // Records written raw through the file layer (ECB, zero key, SHA-256).
-    auto rawRecord = [&](const Bytes& content) {
-        SecureStore::SFILE* f = store._Open_SecureFile("/Customer/r.dat", "w");
-        ASSERT_NE(f, nullptr);
-        f->u8Cipher = 1;
-        f->u8KeySel = 2;
-        ASSERT_EQ(store._Write_SecureFile(f, content.data(), static_cast<uint32_t>(content.size())),
-                  static_cast<int64_t>(content.size()));
-        ASSERT_EQ(store._Close_SecureFile(f), 1);
-    };
-    auto inner = [](uint16_t count, uint8_t mode, uint8_t kind) {
-        Bytes h(32, 0);
-        h[0] = count & 0xFF;
-        h[1] = count >> 8;
-        h[2] = mode;
-        h[3] = kind;
-        memcpy(h.data() + 16, kInnerMagic, 16);
-        return h;
-    };
-    Bytes shortRecord = inner(0, 2, 1);  // says it carries a digest, has none
+    Bytes shortRecord = innerHeader(0, 2, 1);  // says it carries a digest, has none
     shortRecord.resize(42, 0x33);
-    rawRecord(shortRecord);
+    ASSERT_NO_FATAL_FAILURE(writeRaw("/Customer/r.dat", shortRecord, 1, 2));
     EXPECT_EQ(store.Read_SecureFile("/Customer/r.dat", back, 64), SecureStore::ERR_DIGEST);
 
-    Bytes padBeyond = inner(16, 1, 1);  // 16 padding bytes claimed, 8 present
+    Bytes padBeyond = innerHeader(16, 1, 1);  // 16 padding bytes claimed, 8 present
     Bytes covered(8, 0);
     uint8_t digest[32];
     ASSERT_TRUE(CryptoApi::GetInstance()->DoSHA256(covered.data(), 8, digest));
     padBeyond.insert(padBeyond.end(), covered.begin(), covered.end());
     padBeyond.insert(padBeyond.end(), digest, digest + 32);
-    rawRecord(padBeyond);
+    ASSERT_NO_FATAL_FAILURE(writeRaw("/Customer/r.dat", padBeyond, 1, 2));
     EXPECT_EQ(store.Read_SecureFile("/Customer/r.dat", back, 64), SecureStore::ERR_DIGEST);
 }
 

@@ -35,6 +35,17 @@ jintArray intArrayOf(JNIEnv* env, const unsigned char* bytes, jsize n) {
     return array;
 }
 
+// Calls `use` with the UTF-8 chars of `text`; true when it returns 1, false for a null string.
+template <typename Use>
+jboolean withChars(JNIEnv* env, jstring text, Use use) {
+    if (text == nullptr) return JNI_FALSE;
+    const char* chars = env->GetStringUTFChars(text, nullptr);
+    if (chars == nullptr) return JNI_FALSE;
+    int rel = use(chars);
+    env->ReleaseStringUTFChars(text, chars);
+    return rel == 1 ? JNI_TRUE : JNI_FALSE;
+}
+
 // A Java long id that is not a 32-bit id cannot be stored.
 bool idFits(jlong id) { return id >= INT_MIN && id <= INT_MAX; }
 
@@ -77,13 +88,10 @@ jboolean hdcpkey_burn_byvalue(JNIEnv* env, jobject, jint type, jintArray keys, j
 
 jboolean hdcpkey_burn_bypath(JNIEnv* env, jobject, jint type, jstring path) {
     LOGI("hdcpkey_burn_bypath!");
-    if (path == nullptr) return JNI_FALSE;
-    const char* text = env->GetStringUTFChars(path, nullptr);
-    if (text == nullptr) return JNI_FALSE;
-    LOGI("hdcpkey_burn_bypath-->%s", text);
-    int rel = BurnHDCPKeyByPath(type, text);
-    env->ReleaseStringUTFChars(path, text);
-    return rel == 1 ? JNI_TRUE : JNI_FALSE;
+    return withChars(env, path, [type](const char* text) {
+        LOGI("hdcpkey_burn_bypath-->%s", text);
+        return BurnHDCPKeyByPath(type, text);
+    });
 }
 
 jintArray hdcp_ksv_get(JNIEnv* env, jobject, jint type) {
@@ -134,13 +142,10 @@ jboolean mac_clean(JNIEnv*, jobject) {
 
 jboolean barcode_set(JNIEnv* env, jobject, jstring code) {
     LOGI("barcode_set!");
-    if (code == nullptr) return JNI_FALSE;
-    const char* text = env->GetStringUTFChars(code, nullptr);
-    if (text == nullptr) return JNI_FALSE;
-    LOGI("barcode_set-->%s", text);
-    int rel = SaveBarcode(text, env->GetStringUTFLength(code));
-    env->ReleaseStringUTFChars(code, text);
-    return rel == 1 ? JNI_TRUE : JNI_FALSE;
+    return withChars(env, code, [env, code](const char* text) {
+        LOGI("barcode_set-->%s", text);
+        return SaveBarcode(text, env->GetStringUTFLength(code));
+    });
 }
 
 jstring barcode_get(JNIEnv* env, jobject) {
@@ -244,27 +249,21 @@ jintArray facDataRead(JNIEnv* env, const RecordForm& form, jint type) {
     return intArrayOf(env, data, static_cast<jsize>(n));
 }
 
-jint kaz_fac_data_write(JNIEnv* env, jobject, jint type, jintArray values) {
-    LOGI("kaz_fac_data_write!");
-    return facDataWrite(env, kKaz, type, values);
+// The natives of one form: `kaz_fac_data_write` and so on.
+template <const RecordForm& form>
+jint formDataWrite(JNIEnv* env, jobject, jint type, jintArray values) {
+    LOGI("%s_fac_data_write!", form.name);
+    return facDataWrite(env, form, type, values);
 }
 
-jintArray kaz_fac_data_read(JNIEnv* env, jobject, jint type) {
-    LOGI("kaz_fac_data_read!");
-    return facDataRead(env, kKaz, type);
+template <const RecordForm& form>
+jintArray formDataRead(JNIEnv* env, jobject, jint type) {
+    LOGI("%s_fac_data_read!", form.name);
+    return facDataRead(env, form, type);
 }
 
-jint wex_fac_data_write(JNIEnv* env, jobject, jint type, jintArray values) {
-    LOGI("wex_fac_data_write!");
-    return facDataWrite(env, kWex, type, values);
-}
-
-jintArray wex_fac_data_read(JNIEnv* env, jobject, jint type) {
-    LOGI("wex_fac_data_read!");
-    return facDataRead(env, kWex, type);
-}
-
-#define NATIVE(name, sig) {const_cast<char*>(#name), const_cast<char*>(sig), reinterpret_cast<void*>(name)}
+#define NATIVE_AS(name, sig, fn) {const_cast<char*>(name), const_cast<char*>(sig), reinterpret_cast<void*>(fn)}
+#define NATIVE(name, sig) NATIVE_AS(#name, sig, name)
 
 int registerNativeMethods(JNIEnv* env, const char* className, JNINativeMethod* table, int count) {
     LOGI("registerNativeMethods");
@@ -307,20 +306,17 @@ PROVSTORE_API JNINativeMethod methods[] = {
     NATIVE(alldata_clean, "()Z"),
     NATIVE(eeprom_wb, "(II)Z"),
     NATIVE(eeprom_bw, "(III)Z"),
-    NATIVE(kaz_fac_data_write, "(I[I)I"),
-    NATIVE(kaz_fac_data_read, "(I)[I"),
-    NATIVE(wex_fac_data_write, "(I[I)I"),
-    NATIVE(wex_fac_data_read, "(I)[I"),
+    NATIVE_AS("kaz_fac_data_write", "(I[I)I", formDataWrite<kKaz>),
+    NATIVE_AS("kaz_fac_data_read", "(I)[I", formDataRead<kKaz>),
+    NATIVE_AS("wex_fac_data_write", "(I[I)I", formDataWrite<kWex>),
+    NATIVE_AS("wex_fac_data_read", "(I)[I", formDataRead<kWex>),
 };
 
 PROVSTORE_API jboolean mackey_burn_bypath(JNIEnv* env, jobject, jstring path) {
-    if (path == nullptr) return JNI_FALSE;
-    const char* text = env->GetStringUTFChars(path, nullptr);
-    if (text == nullptr) return JNI_FALSE;
-    LOGI("mackey_burn_bypath-->%s", text);
-    int rel = BurnMACKeyByPath(text);
-    env->ReleaseStringUTFChars(path, text);
-    return rel == 1 ? JNI_TRUE : JNI_FALSE;
+    return withChars(env, path, [](const char* text) {
+        LOGI("mackey_burn_bypath-->%s", text);
+        return BurnMACKeyByPath(text);
+    });
 }
 
 PROVSTORE_API jint JNI_OnLoad(JavaVM* vm, void*) {

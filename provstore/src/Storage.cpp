@@ -36,6 +36,23 @@ bool checkIo(const IoResult& r, const char* openFail, const char* ioFail) {
     return false;
 }
 
+// What checkIo logs for one field: when the partition cannot be opened, when the transfer fails.
+struct IoTexts {
+    const char* openFail;
+    const char* ioFail;
+};
+const IoTexts kHdcpKeyText = {"<HDCP> open %s failed\n", "<HDCP> write hdcp key data to cardblkinand14 failed!\n"};
+const IoTexts kHdcpKeyWriteText = {"<HDCP> open %s failed\n", "<HDCP> write hdcp key data to factorydata failed!\n"};
+const IoTexts kHdcpIdText = {"<HDCP> open %s failed\n", "<HDCP> write hdcp key name to cardblkinand14 failed!\n"};
+const IoTexts kCIKeyText = {"<CI+> open %s failed\n", "<CI+> write ciplus key data to cardblkinand14 failed!\n"};
+const IoTexts kCIIdText = {"<CI+> open %s failed\n", "<CI+> write ciplus key name to cardblkinand14 failed!\n"};
+const IoTexts kCISumText = {"<CI+> open %s failed\n", "<CI+> write ciplus key checksum to cardblkinand14 failed!\n"};
+const IoTexts kBarcodeReadText = {"<BarCode> open %s failed\n",
+                                  "<BarCode> write hdcp key data to cardblkinand14 failed!\n"};
+const IoTexts kBarcodeWriteText = {"<BarCode> unable to open %s\n", "<BarCode> write mac checksum to %s failed\n"};
+
+bool checkIo(const IoResult& r, const IoTexts& texts) { return checkIo(r, texts.openFail, texts.ioFail); }
+
 unsigned ksvOneBits(const unsigned char ksv[kHdcpKsvLen]) {
     unsigned n = 0;
     for (unsigned i = 0; i < kHdcpKsvLen; ++i) n += static_cast<unsigned>(KSVCount(ksv[i]));
@@ -52,12 +69,7 @@ bool allBytes(const unsigned char* p, size_t n, unsigned char v) {
 void readKsv(unsigned char ksv[kHdcpKsvLen]) {
     memset(ksv, 0, kHdcpKsvLen);
     IoResult r = provstore::readAt(HDCP_Addr, ksv, kHdcpKsvLen);
-    if (!checkIo(r, "<HDCP> open %s failed\n", "<HDCP> write hdcp key data to cardblkinand14 failed!\n"))
-        memset(ksv, 0, kHdcpKsvLen);
-}
-
-bool writeIdAt(unsigned offset, const char id[kIdLen], const char* openFail, const char* ioFail) {
-    return checkIo(provstore::writeAt(offset, id, kIdLen), openFail, ioFail);
+    if (!checkIo(r, kHdcpKeyText)) memset(ksv, 0, kHdcpKsvLen);
 }
 
 int hdcpKeyChecksumOk(const unsigned char* key) {
@@ -72,11 +84,8 @@ int hdcpKeyChecksumOk(const unsigned char* key) {
 
 // The HDCP 1.x key and its id, without any check of the key.
 int writeHdcp1x(const unsigned char* key, const char id[kIdLen]) {
-    if (!checkIo(provstore::writeAt(HDCP_Addr, key, kHdcp1xKeyLen), "<HDCP> open %s failed\n",
-                 "<HDCP> write hdcp key data to factorydata failed!\n"))
-        return 0;
-    if (!writeIdAt(HDCP_ID_Addr, id, "<HDCP> open %s failed\n", "<HDCP> write hdcp key name to cardblkinand14 failed!\n"))
-        return 0;
+    if (!checkIo(provstore::writeAt(HDCP_Addr, key, kHdcp1xKeyLen), kHdcpKeyWriteText)) return 0;
+    if (!checkIo(provstore::writeAt(HDCP_ID_Addr, id, kIdLen), kHdcpIdText)) return 0;
     LOGI("<HDCP> BurnHDCPKeyByValue OK\n");
     return 1;
 }
@@ -192,13 +201,8 @@ int BurnHDCPKeyByPath(int type, const char* path) {
 int CleanHDCPKeyData(void) {
     LOGI("<HDCP> CleanHDCPKey\n");
     unsigned char zeros[kHdcp1xKeyLen] = {};
-    if (!checkIo(provstore::writeAt(HDCP_Addr, zeros, kHdcp1xKeyLen), "<HDCP> open %s failed\n",
-                 "<HDCP> write hdcp key data to factorydata failed!\n"))
-        return 0;
-    return writeIdAt(HDCP_ID_Addr, reinterpret_cast<const char*>(zeros), "<HDCP> open %s failed\n",
-                     "<HDCP> write hdcp key name to cardblkinand14 failed!\n")
-               ? 1
-               : 0;
+    if (!checkIo(provstore::writeAt(HDCP_Addr, zeros, kHdcp1xKeyLen), kHdcpKeyWriteText)) return 0;
+    return checkIo(provstore::writeAt(HDCP_ID_Addr, zeros, kIdLen), kHdcpIdText) ? 1 : 0;
 }
 
 int CleanHDCPKey(int type) {
@@ -211,9 +215,7 @@ int GetHDCPKSV(int type, unsigned char out[5]) {
     if (type != HDCP1X || out == nullptr) return 0;
     LOGI("<HDCP> GetHDCPKSV\n");
     unsigned char ksv[kHdcpKsvLen];
-    if (!checkIo(provstore::readAt(HDCP_Addr, ksv, kHdcpKsvLen), "<HDCP> open %s failed\n",
-                 "<HDCP> write hdcp key data to cardblkinand14 failed!\n"))
-        return 0;
+    if (!checkIo(provstore::readAt(HDCP_Addr, ksv, kHdcpKsvLen), kHdcpKeyText)) return 0;
     for (unsigned i = 0; i < kHdcpKsvLen; ++i) LOGI("<HDCP> ksv[%d]=0x%02x\n", i, ksv[i]);
     memcpy(out, ksv, kHdcpKsvLen);
     return 1;
@@ -228,9 +230,7 @@ int GetHDCPID(int type) {
         return 0;
     }
     char idText[kIdLen];
-    if (!checkIo(provstore::readAt(HDCP_ID_Addr, idText, kIdLen), "<HDCP> open %s failed\n",
-                 "<HDCP> write hdcp key name to cardblkinand14 failed!\n"))
-        return 0;
+    if (!checkIo(provstore::readAt(HDCP_ID_Addr, idText, kIdLen), kHdcpIdText)) return 0;
     int id = static_cast<int>(decodeId(idText));
     LOGI("<HDCP> ID = %d\n", id);
     return id;
@@ -249,10 +249,7 @@ int HdcpisNull(int type) {
     LOGI("<HDCP> OneCount=%d\n", ones);
     if (ones != kKsvOneBits) return 0;
     unsigned char key[kHdcp1xKeyLen];
-    return checkIo(provstore::readAt(HDCP_Addr, key, kHdcp1xKeyLen), "<HDCP> open %s failed\n",
-                   "<HDCP> write hdcp key data to cardblkinand14 failed!\n")
-               ? 1
-               : 0;
+    return checkIo(provstore::readAt(HDCP_Addr, key, kHdcp1xKeyLen), kHdcpKeyText) ? 1 : 0;
 }
 
 static int hexDigit(char c) {
@@ -345,26 +342,21 @@ int SaveBarcode(const char* code, int len) {
     unsigned char record[1 + kBarcodeMax];
     record[0] = static_cast<unsigned char>(len);
     memcpy(record + 1, code, static_cast<size_t>(len));
-    return checkIo(provstore::writeAt(BarCode_Addr, record, 1 + static_cast<size_t>(len)), "<BarCode> unable to open %s\n",
-                   "<BarCode> write mac checksum to %s failed\n")
-               ? 1
-               : 0;
+    return checkIo(provstore::writeAt(BarCode_Addr, record, 1 + static_cast<size_t>(len)), kBarcodeWriteText) ? 1 : 0;
 }
 
 int GetBarcode(char* out) {
     if (out == nullptr) return -1;
     LOGI("<BarCode> GetBarcode\n");
     unsigned char record[1 + kBarcodeMax];
-    if (!checkIo(provstore::readAt(BarCode_Addr, record, 1), "<BarCode> open %s failed\n",
-                 "<BarCode> write hdcp key data to cardblkinand14 failed!\n"))
+    if (!checkIo(provstore::readAt(BarCode_Addr, record, 1), kBarcodeReadText))
         return -1;
     unsigned len = record[0];
     if (len == 0 || len > kBarcodeMax) {
         LOGI("<BarCode> SN datalength = %d error\n", len);
         return -1;
     }
-    if (!checkIo(provstore::readAt(BarCode_Addr + 1, record + 1, len), "<BarCode> open %s failed\n",
-                 "<BarCode> write hdcp key data to cardblkinand14 failed!\n"))
+    if (!checkIo(provstore::readAt(BarCode_Addr + 1, record + 1, len), kBarcodeReadText))
         return -1;
     memcpy(out, record + 1, len);
     out[len] = '\0';
@@ -376,10 +368,7 @@ int cleanbarcode(void) {
     LOGI("<BarCode> cleanbarcode\n");
     unsigned char full[kBarcodeCleanLen];
     memset(full, 0xFF, sizeof(full));
-    return checkIo(provstore::writeAt(BarCode_Addr, full, sizeof(full)), "<BarCode> unable to open %s\n",
-                   "<BarCode> write mac checksum to %s failed\n")
-               ? 1
-               : 0;
+    return checkIo(provstore::writeAt(BarCode_Addr, full, sizeof(full)), kBarcodeWriteText) ? 1 : 0;
 }
 
 int BurnCIKeyByValue(unsigned char* key, int len, int id) {
@@ -397,14 +386,10 @@ int BurnCIKeyByValue(unsigned char* key, int len, int id) {
     uint8_t sum[kChecksumLen], length[kCIPlusLenLen];
     putLe16(sum, ZELK_AT_CheckSum(key, len));
     putLe16(length, static_cast<uint16_t>(len));
-    const char* openFail = "<CI+> open %s failed\n";
-    if (!checkIo(provstore::writeAt(CIPlusKey_Addr, key, static_cast<size_t>(len)), openFail,
-                 "<CI+> write ciplus key data to cardblkinand14 failed!\n") ||
-        !checkIo(provstore::writeAt(CIPlusKey_ID_Addr, idText, kIdLen), openFail,
-                 "<CI+> write ciplus key name to cardblkinand14 failed!\n") ||
-        !checkIo(provstore::writeAt(CIPlusKey_CRC_Addr, sum, kChecksumLen), openFail,
-                 "<CI+> write ciplus key checksum to cardblkinand14 failed!\n") ||
-        !checkIo(provstore::writeAt(CIPlusKey_LEN_Addr, length, kCIPlusLenLen), openFail,
+    if (!checkIo(provstore::writeAt(CIPlusKey_Addr, key, static_cast<size_t>(len)), kCIKeyText) ||
+        !checkIo(provstore::writeAt(CIPlusKey_ID_Addr, idText, kIdLen), kCIIdText) ||
+        !checkIo(provstore::writeAt(CIPlusKey_CRC_Addr, sum, kChecksumLen), kCISumText) ||
+        !checkIo(provstore::writeAt(CIPlusKey_LEN_Addr, length, kCIPlusLenLen), "<CI+> open %s failed\n",
                  "<CI+> write ciplus key Data Length to cardblkinand14 failed!\n"))
         return 0;
     LOGI("<CI+> BurnCIKeyByValue OK\n");
@@ -424,9 +409,7 @@ int CleanCIKey(void) {
 int GetCIKeyID(void) {
     LOGI("<CI+> %s <FunisNull>\n", "GetCIKeyID");
     char idText[kIdLen];
-    if (!checkIo(provstore::readAt(CIPlusKey_ID_Addr, idText, kIdLen), "<CI+> open %s failed\n",
-                 "<CI+> write ciplus key name to cardblkinand14 failed!\n"))
-        return 0;
+    if (!checkIo(provstore::readAt(CIPlusKey_ID_Addr, idText, kIdLen), kCIIdText)) return 0;
     int id = static_cast<int>(decodeId(idText));
     LOGI("<CI+> ID = %d\n", id);
     return id;
@@ -436,10 +419,7 @@ int GetCIPlusKSV(unsigned char out[10]) {
     if (out == nullptr) return 0;
     LOGI("<CI+> GetCIPlusKSV\n");
     // The head of the CI+ key is secret: it is returned, never logged.
-    return checkIo(provstore::readAt(CIPlusKey_Addr, out, kCIHeadLen), "<CI+> open %s failed\n",
-                   "<CI+> write ciplus key data to cardblkinand14 failed!\n")
-               ? 1
-               : 0;
+    return checkIo(provstore::readAt(CIPlusKey_Addr, out, kCIHeadLen), kCIKeyText) ? 1 : 0;
 }
 
 int CIKeyisNull(void) {
@@ -464,10 +444,8 @@ int CIKeyisNull(void) {
     }
     std::vector<unsigned char> key(static_cast<size_t>(len));
     uint8_t stored[kChecksumLen];
-    if (!checkIo(provstore::readAt(CIPlusKey_Addr, key.data(), key.size()), "<CI+> open %s failed\n",
-                 "<CI+> write ciplus key data to cardblkinand14 failed!\n") ||
-        !checkIo(provstore::readAt(CIPlusKey_CRC_Addr, stored, kChecksumLen), "<CI+> open %s failed\n",
-                 "<CI+> write ciplus key checksum to cardblkinand14 failed!\n"))
+    if (!checkIo(provstore::readAt(CIPlusKey_Addr, key.data(), key.size()), kCIKeyText) ||
+        !checkIo(provstore::readAt(CIPlusKey_CRC_Addr, stored, kChecksumLen), kCISumText))
         return 0;
     uint16_t count = ZELK_AT_CheckSum(key.data(), len);
     uint16_t read = getLe16(stored);

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,15 +20,9 @@
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<unsigned char>;
+using testing_support::readFile;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The Android log prints on standard error on the host.
 using LogCapture = testing_support::StderrCapture;
@@ -43,7 +36,7 @@ protected:
         std::ofstream(path, std::ios::binary) << std::string(factorydata::kUsedSize, '\xFF');
     }
     Bytes image() const {
-        std::string s = slurp(path);
+        std::string s = readFile(path);
         return Bytes(s.begin(), s.end());
     }
     Bytes at(unsigned offset, unsigned len) const {
@@ -379,7 +372,7 @@ TEST_F(Partition, CommonDataArea) {
 
 TEST_F(Partition, MissingPartitionFailsEverything) {
     fs::remove(path);
-    unsigned char key[512] = {}, out[16] = {};
+    unsigned char out[16] = {};
     char text[31] = {};
     Bytes h = hdcpKey(20), ci = ciKey(20);
     EXPECT_EQ(BurnHDCPKeyByValue(0, h.data(), 512, 1), 0);
@@ -404,7 +397,6 @@ TEST_F(Partition, MissingPartitionFailsEverything) {
     EXPECT_EQ(eepromWrite(0, 1, "x"), 0);
     EXPECT_EQ(eepromRead(0, 1, text), -1);
     EXPECT_EQ(ReadDataLength(10755, 2), 0);
-    (void)key;
     EXPECT_FALSE(fs::exists(path)) << "never created";
 }
 
@@ -415,7 +407,7 @@ TEST_F(Partition, FileHelpers) {
     blob[5000] = '\n';
     writeFile("/data/in.bin", blob);
     EXPECT_EQ(copy_file("/data/in.bin", "/data/out.bin"), 1);
-    EXPECT_EQ(slurp(root / "/data/out.bin"), std::string(blob.begin(), blob.end()));
+    EXPECT_EQ(readFile(root / "/data/out.bin"), std::string(blob.begin(), blob.end()));
     EXPECT_EQ(copy_file("/data/none.bin", "/data/out2.bin"), 0);
     EXPECT_EQ(copy_file("/data/in.bin", "/nofolder/out.bin"), 0);
 
@@ -427,7 +419,7 @@ TEST_F(Partition, FileHelpers) {
 
     EXPECT_EQ(factory_write("/data/w", "abcdef", 6), 1);
     EXPECT_EQ(factory_write("/data/w", "xy", 2), 1);
-    EXPECT_EQ(slurp(root / "/data/w"), "xy");
+    EXPECT_EQ(readFile(root / "/data/w"), "xy");
     char buf[8] = {};
     EXPECT_EQ(factory_read("/data/w", buf, 2), 1);
     EXPECT_EQ(factory_read("/data/w", buf, 3), 0);
@@ -451,7 +443,7 @@ TEST_F(Partition, DeleteMarkersAskInitToSave) {
         writeFile(c.marker, {});
         EXPECT_EQ(check(), 1) << c.marker;
         EXPECT_FALSE(fs::exists(root / c.marker));
-        EXPECT_EQ(slurp(hostprops::controlJournal()), "ctl.start=sys_ctl:facsave\n") << c.marker;
+        EXPECT_EQ(readFile(hostprops::controlJournal()), "ctl.start=sys_ctl:facsave\n") << c.marker;
     }
     EXPECT_EQ(HDCPisDelete(5), 5);
     EXPECT_EQ(facsave(), 1);

@@ -199,9 +199,7 @@ int importFromUsb(CommandRunner& runner) {
     LOGE("DevCountByMount count=%d\n", count);
 
     bool imported = false;
-    int handled = 0;
-    for (int slot = 0; slot < kDevSlots && handled < count; ++slot) {
-        ++handled;
+    for (int slot = 0; slot < kDevSlots && slot < count; ++slot) {
         const char* name = devbuff[slot];
         LOGE("<nopa> path[%d] = %s\n", slot, name);
         // Only names of the device form reach a command.

@@ -15,17 +15,12 @@
 #include <vector>
 
 #include "testing/BoardRoot.h"
+#include "testing/Capture.h"
 
 namespace fs = std::filesystem;
+using testing_support::readFile;
 
 namespace {
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void writeFile(const std::string& path, const std::string& text) {
     fs::create_directories(fs::path(path).parent_path());

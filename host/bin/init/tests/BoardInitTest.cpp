@@ -9,28 +9,22 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "testing/BoardRoot.h"
+#include "testing/Capture.h"
 
 namespace fs = std::filesystem;
+using testing_support::readFile;
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Waits (at most 10 s) until `file` holds `lines` lines.
 std::string waitLines(const std::string& file, size_t lines) {
     std::string text;
     for (int i = 0; i < 100; ++i) {
-        text = slurp(file);
+        text = readFile(file);
         if (static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -68,9 +62,9 @@ TEST(BoardInit, StartsSysCtlForFacsave) {
     kill(init, SIGTERM);
     int status = 0;
     waitpid(init, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << slurp(root / "/init.log");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << ": " << readFile(root / "/init.log");
     EXPECT_EQ(journal, "facsave ok\nfacsave failed: no factory-data partition\n");
-    std::string log = slurp(root / "/init.log");
+    std::string log = readFile(root / "/init.log");
     EXPECT_NE(log.find("refused sys_ctl argument '-rf'"), std::string::npos) << log;
     EXPECT_NE(log.find("no service for 'ctl.start=other_service'"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists("pwned"));
