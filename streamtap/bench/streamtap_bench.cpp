@@ -102,13 +102,7 @@ bool start_server(const std::string& h264, const std::string& aac, int port) {
     g_units = mediafeed::annexb_access_units(stream);
     g_aac = aac;
     if (g_units.empty()) return false;
-    rtsp_service_create();
-    rtsp_service_set_audio_open(audio_open);
-    rtsp_service_set_video_open(video_open);
-    rtsp_service_set_audio_close(audio_close);
-    rtsp_service_set_video_close(video_close);
-    rtsp_service_set_audio_clock(48000);
-    rtsp_service_set_video_clock(90000);
+    rtsp_service_create_with(audio_open, audio_close, video_open, video_close);
     RtspServerConfig::instance()->m_video_server_port = 0;
     RtspServerConfig::instance()->m_audio_server_port = 0;
     return rtsp_service_open(port) == 0;
