@@ -48,7 +48,6 @@ public:
     void set_buffer(cycle_buffer* b) { m_buffer = b; }
     void set_reference_stamp(uint32_t s) { m_reference.store(s); }
     size_t client_count();
-    bool running() const { return m_running.load() != 0; }
 
 protected:
     RtpSenderBase(Lock& lock, const char* close_text) : m_static_lock(lock), m_close_text(close_text) {}
