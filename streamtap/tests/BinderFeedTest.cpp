@@ -19,10 +19,7 @@
 namespace {
 
 using peer::Bytes;
-
-std::string transport_for(int port) {
-    return "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" + std::to_string(port + 1) + "\r\n";
-}
+using peer::transport_for;
 
 android::sp<android::IBinder> lookup(int tries) {
     for (int i = 0; i < tries; ++i) {

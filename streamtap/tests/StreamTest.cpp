@@ -15,11 +15,8 @@
 namespace {
 
 using peer::Bytes;
+using peer::transport_for;
 using peer::RtspClient;
-
-std::string transport_for(int port) {
-    return "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" + std::to_string(port + 1) + "\r\n";
-}
 
 // Stands in for the media recorder: units into the service while the video capture is open.
 class VideoSource {
