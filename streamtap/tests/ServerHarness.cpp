@@ -35,6 +35,7 @@ int audio_close() {
 }  // namespace
 
 Server::Server() {
+    counters.video_open = counters.video_close = counters.audio_open = counters.audio_close = 0;
     rtsp_service_create_with(audio_open, audio_close, video_open, video_close);
     // Free source ports, so that tests running side by side do not share 8000 and 8002.
     RtspServerConfig* cfg = RtspServerConfig::instance();

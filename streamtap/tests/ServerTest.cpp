@@ -17,7 +17,6 @@ using peer::transport_for;
 class Server : public ::testing::Test {
 protected:
     void SetUp() override {
-        counters.video_open = counters.video_close = counters.audio_open = counters.audio_close = 0;
         ASSERT_TRUE(server.ok());
     }
     harness::Server server;

@@ -223,7 +223,6 @@ namespace {
 
 // Loop turns are up to 2 s apart when nothing happens: these wait seconds.
 TEST(Loop, CloseCaptureFlagReopensWhenFollowingMain) {
-    harness::counters.video_open = harness::counters.video_close = 0;
     harness::Server server;
     ASSERT_TRUE(server.ok());
     RtspClient c;
