@@ -102,13 +102,7 @@ bool start_server(const std::string& h264, const std::string& aac, int port) {
     g_units = mediafeed::annexb_access_units(stream);
     g_aac = aac;
     if (g_units.empty()) return false;
-    rtsp_service_create();
-    rtsp_service_set_audio_open(audio_open);
-    rtsp_service_set_video_open(video_open);
-    rtsp_service_set_audio_close(audio_close);
-    rtsp_service_set_video_close(video_close);
-    rtsp_service_set_audio_clock(48000);
-    rtsp_service_set_video_clock(90000);
+    rtsp_service_create_with(audio_open, audio_close, video_open, video_close);
     RtspServerConfig::instance()->m_video_server_port = 0;
     RtspServerConfig::instance()->m_audio_server_port = 0;
     return rtsp_service_open(port) == 0;
@@ -145,10 +139,7 @@ bool play(peer::RtspClient& c, const std::string& url, std::vector<Track>& track
         }
     }
     for (Track& t : tracks) {
-        int p = t.rx->port();
-        peer::Response s = c.request("SETUP", t.url,
-                                     "Transport: RTP/AVP;unicast;client_port=" + std::to_string(p) + "-" +
-                                         std::to_string(p + 1) + "\r\n");
+        peer::Response s = c.request("SETUP", t.url, peer::transport_for(t.rx->port()));
         if (s.status != 200) return false;
     }
     return !tracks.empty() && c.request("PLAY", url, "Range: npt=0-\r\n").status == 200;
@@ -169,7 +160,7 @@ int run_clients(int port, int n, int seconds, const std::string& path) {
     printf("READY\n");
     fflush(stdout);
     auto end = Clock::now() + std::chrono::seconds(seconds);
-    // Keep-alive for servers that time sessions out.
+    // Nothing is sent meanwhile (no keep-alive): keep --seconds below the server's session timeout.
     while (Clock::now() < end && !g_stop) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }

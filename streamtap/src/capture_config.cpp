@@ -30,7 +30,6 @@ int g_width = 0;
 int g_height = 0;
 int g_camera_id = 0;
 int g_sub_source = 0;
-int g_frame_rate = 0;
 char g_platform[256];
 
 uint8_t property_flag(const char* key) {
@@ -71,7 +70,6 @@ int configure_live_capture(int width, int height, int camera_id, int traveling_m
     capture_saved_width = width;
     capture_saved_height = height;
     g_follow_main.store(follow_main);
-    g_frame_rate = frame_rate;
     capture_saved_frame_rate = frame_rate;
     // The host has no PIP-manager client: capture goes on without a listener.
     st_log_only(kCapture, "openPipManager");

@@ -26,8 +26,6 @@ void cycle_buffer::initialise(uint32_t size) {
     m_mutex_made = true;
     m_base = new uint8_t[size];
     m_size = size;
-    m_threshold = 0;
-    m_written = 0;
     m_ready.store(0);
     m_read.store(0);
     m_write.store(0);
@@ -84,9 +82,7 @@ void cycle_buffer::copy_out(uint32_t at, uint8_t* dst, uint32_t len) {
 }
 
 void cycle_buffer::count_written(uint32_t len) {
-    if (m_ready.load(std::memory_order_relaxed)) return;
-    m_written += len;
-    if (m_written > m_threshold) m_ready.store(1, std::memory_order_release);
+    if (len > 0 && !m_ready.load(std::memory_order_relaxed)) m_ready.store(1, std::memory_order_release);
 }
 
 int cycle_buffer::write(const void* bytes, uint32_t len) {

@@ -68,13 +68,8 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
     g_run.store(1);
 
-    rtsp_service_create();
-    rtsp_service_set_audio_open(main_capture_audio_open);
-    rtsp_service_set_video_open(main_capture_video_open);
-    rtsp_service_set_audio_close(main_capture_audio_close);
-    rtsp_service_set_video_close(main_capture_video_close);
-    rtsp_service_set_audio_clock(48000);
-    rtsp_service_set_video_clock(90000);
+    rtsp_service_create_with(main_capture_audio_open, main_capture_audio_close, main_capture_video_open,
+                             main_capture_video_close);
     if (rtsp_service_open(554) != 0) {
         st_log(kMain, "\n open rtstp server failed !");
         rtsp_service_destroy();

@@ -134,6 +134,17 @@ uint8_t dump_h264_enabled() { return g_dump_h264.load(); }
 
 }  // extern "C"
 
+void rtsp_service_create_with(capture_callback audio_open, capture_callback audio_close,
+                              capture_callback video_open, capture_callback video_close) {
+    rtsp_service_create();
+    rtsp_service_set_audio_open(audio_open);
+    rtsp_service_set_audio_close(audio_close);
+    rtsp_service_set_video_open(video_open);
+    rtsp_service_set_video_close(video_close);
+    rtsp_service_set_audio_clock(48000);
+    rtsp_service_set_video_clock(90000);
+}
+
 void rtsp_service_clear_run_flag() {
     std::atomic<uint8_t>* f = g_run_flag.load();
     if (f) f->store(0);

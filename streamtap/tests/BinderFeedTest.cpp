@@ -19,10 +19,7 @@
 namespace {
 
 using peer::Bytes;
-
-std::string transport_for(int port) {
-    return "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" + std::to_string(port + 1) + "\r\n";
-}
+using peer::transport_for;
 
 android::sp<android::IBinder> lookup(int tries) {
     for (int i = 0; i < tries; ++i) {
@@ -66,9 +63,9 @@ TEST(BinderFeed, TransactionsBecomeRtp) {
     testing_support::ScopedBoardRoot root;
     testing_support::ScopedServiceManager sm;
     child::Child st({child::program("streamtap")}, root.path() + "/st.log", {"HOST_BINDER_LOOKUP_PAUSE_MS=50"});
-    ASSERT_TRUE(child::wait_listening(554, 10000)) << child::slurp(root.path() + "/st.log");
+    ASSERT_TRUE(child::wait_listening(554, 10000)) << testing_support::readFile(root.path() + "/st.log");
     android::sp<android::IBinder> service = lookup(100);
-    ASSERT_NE(service, nullptr) << child::slurp(root.path() + "/st.log");
+    ASSERT_NE(service, nullptr) << testing_support::readFile(root.path() + "/st.log");
 
     peer::RtpReceiver rx;
     peer::RtspClient c;
@@ -109,13 +106,13 @@ TEST(BinderFeed, BoardSetupPlaysForFfprobeAndReceiver) {
                     {"HOST_BINDER_LOOKUP_PAUSE_MS=50", "HOST_STREAMTAP_AAC=" + aac});
     child::Child feed({child::program("h264feed"), "-r", "25", h264}, root.path() + "/feed.log",
                       {"HOST_BINDER_LOOKUP_PAUSE_MS=50"});
-    ASSERT_TRUE(child::wait_listening(554, 10000)) << child::slurp(root.path() + "/st.log");
+    ASSERT_TRUE(child::wait_listening(554, 10000)) << testing_support::readFile(root.path() + "/st.log");
 
     std::string out;
     int rc = peer::run_command("timeout -k 5 30 ffprobe -v error -rtsp_transport udp -show_entries "
                                "stream=codec_name -of csv=p=0 rtsp://127.0.0.1:554/vistrel",
                                &out);
-    EXPECT_EQ(rc, 0) << out << child::slurp(root.path() + "/feed.log");
+    EXPECT_EQ(rc, 0) << out << testing_support::readFile(root.path() + "/feed.log");
     EXPECT_NE(out.find("h264"), std::string::npos) << out;
     EXPECT_NE(out.find("aac"), std::string::npos) << out;
 
@@ -139,7 +136,7 @@ TEST(BinderFeed, BoardSetupPlaysForFfprobeAndReceiver) {
     c.request("TEARDOWN", "rtsp://127.0.0.1:554/vistrel");
     std::vector<Bytes> nals = peer::depacketize_h264(vrx.packets());
     std::vector<Bytes> aus = peer::depacketize_aac(arx.packets());
-    ASSERT_GT(nals.size(), 40u) << child::slurp(root.path() + "/st.log").substr(0, 20000);
+    ASSERT_GT(nals.size(), 40u) << testing_support::readFile(root.path() + "/st.log").substr(0, 20000);
     ASSERT_GT(aus.size(), 60u);
     EXPECT_EQ(peer::find_cyclic(fed_nals, nals), 0) << "H.264 through binder damaged or out of order";
     EXPECT_EQ(peer::find_cyclic(fed_aus, aus), 0) << "AAC frames damaged or out of order";

@@ -5,11 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +15,7 @@
 
 #include "RtpPeer.h"
 #include "testing/BoardRoot.h"
+#include "testing/Capture.h"
 
 namespace child {
 
@@ -66,13 +65,6 @@ public:
 private:
     pid_t mPid = -1;
 };
-
-inline std::string slurp(const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 inline std::string program(const std::string& name) { return testing_support::binDir() + "/" + name; }
 

@@ -5,10 +5,8 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <fstream>
 #include <sched.h>
 #include <signal.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,7 +25,7 @@ TEST(Program, VersionBanner) {
     for (const auto& c : cases) {
         Child p(c.args, root.path() + "/v.log");
         EXPECT_EQ(p.wait(5000), 0);
-        std::string out = slurp(root.path() + "/v.log");
+        std::string out = testing_support::readFile(root.path() + "/v.log");
         EXPECT_NE(out.find("\n vistrelap version:1.5.7.android - CL1448092,\n"), std::string::npos) << out;
         EXPECT_EQ(out.find("Begin listen"), std::string::npos) << "nothing started";
     }
@@ -40,7 +38,7 @@ TEST(Program, SigtermEndsWithExitCodeZero) {
     testing_support::ScopedServiceManager sm;
     // "-v" with a further argument starts the service.
     Child p({program("streamtap"), "-v", "x"}, root.path() + "/st.log");
-    ASSERT_TRUE(wait_listening(554, 10000)) << slurp(root.path() + "/st.log");
+    ASSERT_TRUE(wait_listening(554, 10000)) << testing_support::readFile(root.path() + "/st.log");
     {
         peer::RtspClient c;
         ASSERT_TRUE(c.connect(554));
@@ -48,7 +46,7 @@ TEST(Program, SigtermEndsWithExitCodeZero) {
         p.signal(SIGTERM);
         EXPECT_EQ(p.wait(10000), 0);
     }
-    std::string out = slurp(root.path() + "/st.log");
+    std::string out = testing_support::readFile(root.path() + "/st.log");
     EXPECT_NE(out.find("received SIGTERM"), std::string::npos) << out;
     EXPECT_NE(out.find("elapse time is"), std::string::npos);
     EXPECT_NE(out.find("streamtap all services exit !"), std::string::npos);
@@ -69,7 +67,7 @@ TEST(Program, PortTakenExitsWithOne) {
     Child p({program("streamtap")}, root.path() + "/st.log");
     EXPECT_EQ(p.wait(10000), 1);
     close(s);
-    EXPECT_NE(slurp(root.path() + "/st.log").find("open rtstp server failed !"), std::string::npos);
+    EXPECT_NE(testing_support::readFile(root.path() + "/st.log").find("open rtstp server failed !"), std::string::npos);
 }
 
 }  // namespace

@@ -108,6 +108,10 @@ Response RtspClient::request(const std::string& method, const std::string& url, 
     return read_response();
 }
 
+std::string transport_for(int port) {
+    return "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" + std::to_string(port + 1) + "\r\n";
+}
+
 bool RtspClient::closed_by_server(int timeout_ms) {
     int64_t end = now_ms() + timeout_ms;
     for (;;) {

@@ -41,6 +41,9 @@ private:
     std::string mPending;
 };
 
+// SETUP's Transport header for RTP on port and RTCP on port + 1 (unicast UDP).
+std::string transport_for(int port);
+
 struct RtpPacket {
     uint8_t pt = 0;
     bool marker = false;

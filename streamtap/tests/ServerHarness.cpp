@@ -35,13 +35,8 @@ int audio_close() {
 }  // namespace
 
 Server::Server() {
-    rtsp_service_create();
-    rtsp_service_set_audio_open(audio_open);
-    rtsp_service_set_video_open(video_open);
-    rtsp_service_set_audio_close(audio_close);
-    rtsp_service_set_video_close(video_close);
-    rtsp_service_set_audio_clock(48000);
-    rtsp_service_set_video_clock(90000);
+    counters.video_open = counters.video_close = counters.audio_open = counters.audio_close = 0;
+    rtsp_service_create_with(audio_open, audio_close, video_open, video_close);
     // Free source ports, so that tests running side by side do not share 8000 and 8002.
     RtspServerConfig* cfg = RtspServerConfig::instance();
     video_port = peer::free_port(true);

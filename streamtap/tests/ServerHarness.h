@@ -23,6 +23,7 @@ extern std::function<void()> on_video_close;
 extern std::function<void()> on_audio_open;
 extern std::function<void()> on_audio_close;
 
+// Counters start at zero with each server.
 class Server {
 public:
     Server();

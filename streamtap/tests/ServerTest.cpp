@@ -12,15 +12,11 @@ using harness::counters;
 using harness::eventually;
 using peer::Response;
 using peer::RtspClient;
-
-std::string transport_for(int port) {
-    return "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" + std::to_string(port + 1) + "\r\n";
-}
+using peer::transport_for;
 
 class Server : public ::testing::Test {
 protected:
     void SetUp() override {
-        counters.video_open = counters.video_close = counters.audio_open = counters.audio_close = 0;
         ASSERT_TRUE(server.ok());
     }
     harness::Server server;

@@ -15,11 +15,8 @@
 namespace {
 
 using peer::Bytes;
+using peer::transport_for;
 using peer::RtspClient;
-
-std::string transport_for(int port) {
-    return "Transport: RTP/AVP;unicast;client_port=" + std::to_string(port) + "-" + std::to_string(port + 1) + "\r\n";
-}
 
 // Stands in for the media recorder: units into the service while the video capture is open.
 class VideoSource {
@@ -81,7 +78,10 @@ protected:
         video.reset();
         unsetenv("HOST_STREAMTAP_AAC");
     }
-    std::string root_dir() { return getenv("BOARD_ROOT"); }
+
+    // One SSRC and unbroken sequence numbers per track, and what was fed, in order, undamaged.
+    void expect_fed_streams(const std::vector<peer::RtpPacket>& vps, const std::vector<peer::RtpPacket>& aps,
+                            std::vector<Bytes>* nals_out = nullptr, std::vector<Bytes>* aus_out = nullptr);
 
     testing_support::ScopedBoardRoot root;
     std::unique_ptr<harness::Server> server;
@@ -103,6 +103,18 @@ void expect_one_stream(const std::vector<peer::RtpPacket>& ps, int pt) {
     EXPECT_EQ(ssrcs, std::set<uint32_t>{kRtpSsrc});
 }
 
+void Stream::expect_fed_streams(const std::vector<peer::RtpPacket>& vps, const std::vector<peer::RtpPacket>& aps,
+                                std::vector<Bytes>* nals_out, std::vector<Bytes>* aus_out) {
+    expect_one_stream(vps, 96);
+    expect_one_stream(aps, 98);
+    std::vector<Bytes> nals = peer::depacketize_h264(vps);
+    std::vector<Bytes> aus = peer::depacketize_aac(aps);
+    EXPECT_EQ(peer::find_cyclic(fed_nals, nals), 0) << "NAL units damaged, lost or out of order";
+    EXPECT_EQ(peer::find_cyclic(fed_aus, aus), 0) << "AAC frames damaged, lost or out of order";
+    if (nals_out) *nals_out = std::move(nals);
+    if (aus_out) *aus_out = std::move(aus);
+}
+
 TEST_F(Stream, ReceivedNalUnitsAndAacFramesMatchWhatWasFed) {
     peer::RtpReceiver vrx;
     peer::RtpReceiver arx;
@@ -121,23 +133,16 @@ TEST_F(Stream, ReceivedNalUnitsAndAacFramesMatchWhatWasFed) {
 
     auto vps = vrx.packets();
     auto aps = arx.packets();
-    expect_one_stream(vps, 96);
-    expect_one_stream(aps, 98);
+    std::vector<Bytes> nals, aus;
+    expect_fed_streams(vps, aps, &nals, &aus);
 
-    std::vector<Bytes> nals = peer::depacketize_h264(vps);
     ASSERT_GT(nals.size(), 60u);
     // The pipeline starts at the clip's first unit: parameter sets first, then the IDR picture.
     EXPECT_EQ(nals[0][0] & 0x1F, 7);
     EXPECT_EQ(nals[1][0] & 0x1F, 8);
-    EXPECT_EQ(peer::find_cyclic(fed_nals, nals), 0) << "NAL units damaged, lost or out of order";
-
-    std::vector<Bytes> aus = peer::depacketize_aac(aps);
     ASSERT_GT(aus.size(), 100u);
-    EXPECT_EQ(peer::find_cyclic(fed_aus, aus), 0) << "AAC frames damaged, lost or out of order";
 
-    // Timestamps: packets of one unit share one, units step by 40 ms at 90 kHz (with jitter).
-    uint32_t first_step = 0;
-    for (size_t i = 1; i < vps.size() && first_step == 0; ++i) first_step = vps[i].ts - vps[i - 1].ts;
+    // The video and audio clocks cover the same span.
     EXPECT_NEAR(static_cast<double>(vps.back().ts - vps[0].ts) / 90000.0,
                 static_cast<double>(aps.back().ts - aps[0].ts) / 48000.0, 0.5);
 }
@@ -169,12 +174,7 @@ TEST_F(Stream, AFailingClientCostsTheOthersNothing) {
     EXPECT_TRUE(vrx.wait_for(100, 8000));
     EXPECT_TRUE(arx.wait_for(60, 8000));
     c.request("TEARDOWN", server->url());
-    auto vps = vrx.packets();
-    auto aps = arx.packets();
-    expect_one_stream(vps, 96);
-    expect_one_stream(aps, 98);
-    EXPECT_EQ(peer::find_cyclic(fed_nals, peer::depacketize_h264(vps)), 0);
-    EXPECT_EQ(peer::find_cyclic(fed_aus, peer::depacketize_aac(aps)), 0);
+    expect_fed_streams(vrx.packets(), arx.packets());
 }
 
 TEST_F(Stream, FfprobeSeesH264AndAac) {
@@ -223,7 +223,6 @@ namespace {
 
 // Loop turns are up to 2 s apart when nothing happens: these wait seconds.
 TEST(Loop, CloseCaptureFlagReopensWhenFollowingMain) {
-    harness::counters.video_open = harness::counters.video_close = 0;
     harness::Server server;
     ASSERT_TRUE(server.ok());
     RtspClient c;

@@ -20,7 +20,6 @@ bool AdtsFeeder::start(const std::string& path, Sink sink) {
         size_t i = 0;
         while (mRun.load()) {
             sink(frames[i].data(), static_cast<int>(frames[i].size()));
-            mPushed.fetch_add(1);
             i = (i + 1) % frames.size();
             next += period;
             auto now = clock::now();

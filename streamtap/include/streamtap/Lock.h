@@ -1,6 +1,7 @@
 // The subsystem's plain mutex object.
 #pragma once
 
+#include <atomic>
 #include <pthread.h>
 
 class Lock {
@@ -28,6 +29,20 @@ public:
 private:
     Lock& m_lock;
 };
+
+// The one object of a kind, made by make() on first use; make runs under lock.
+template <typename T, typename Make>
+T* lazy_instance(std::atomic<T*>& slot, Lock& lock, Make make) {
+    T* s = slot.load();
+    if (s) return s;
+    LockGuard g(lock);
+    s = slot.load();
+    if (!s) {
+        s = make();
+        slot.store(s);
+    }
+    return s;
+}
 
 // CLOCK_MONOTONIC in milliseconds, wrapping in 32 bits: the frame time base.
 int monotonic_ms();

@@ -48,18 +48,18 @@ public:
     void set_buffer(cycle_buffer* b) { m_buffer = b; }
     void set_reference_stamp(uint32_t s) { m_reference.store(s); }
     size_t client_count();
-    bool running() const { return m_running.load() != 0; }
 
 protected:
     RtpSenderBase(Lock& lock, const char* close_text) : m_static_lock(lock), m_close_text(close_text) {}
+    // Stops a running send loop, then runs body as the new one.
+    void start_thread(std::function<void()> body);
     void UpdateClientList();
     int open_socket(int port);
 
     std::atomic<int> m_running{1};
     std::thread m_thread;
     cycle_buffer* m_buffer = nullptr;
-    std::map<const RtspSession*, ClientInfo*> m_clients;
-    std::vector<std::pair<int, std::string>> m_sending;
+    std::map<const RtspSession*, ClientInfo> m_clients;
     std::vector<sockaddr_in> m_sending_addr;
     std::atomic<uint8_t> m_dirty{0};
     std::atomic<uint32_t> m_reference{0};

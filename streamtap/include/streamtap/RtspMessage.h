@@ -70,6 +70,12 @@ public:
     virtual int GetSessionName(std::string& name, std::string& query);
 
     std::list<std::string> m_requests;
+
+private:
+    // The status line (200 OK when null), CSeq, Session and the added headers.
+    bool reply(const char* status = nullptr);
+    // What follows the host in the request URL; false when the URL has no path.
+    bool GetPath(std::string& path);
 };
 
 // The nine DESCRIBE query values, taken by position.

@@ -18,7 +18,7 @@ public:
 
     void set_audio_clock(uint32_t rate);
     void set_video_clock(uint32_t rate);
-    uint8_t clocks_ready() const { return m_clocks_ready.load(); }
+    uint8_t clocks_ready() const { return m_audio_clock_set.load() && m_video_clock_set.load() ? 1 : 0; }
 
     void open_capture();
     void close_capture();
@@ -45,14 +45,12 @@ public:
     capture_callback m_audio_close = nullptr;
     capture_callback m_video_open = nullptr;
     capture_callback m_video_close = nullptr;
-    std::atomic<uint8_t> m_clocks_ready{0};
     std::atomic<uint8_t> m_audio_clock_set{0};
     std::atomic<uint8_t> m_video_clock_set{0};
     streamtapPIPCfg m_pip_cfg;
 
 private:
     RtspServerConfig() = default;
-    void ready_check();
 
     Lock m_lock;
     int32_t m_video_timestamp = 0;

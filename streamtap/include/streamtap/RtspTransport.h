@@ -76,7 +76,6 @@ private:
     sockaddr_in m_server_addr{};
     int m_opened = 0;
     std::map<int, RtspSession*> m_sessions;
-    std::map<int, std::string> m_session_addrs;
     std::atomic<int> m_conn_amount{0};
     std::atomic<uint8_t> m_capture_started{0};
     cycle_buffer m_aac_buffer;

@@ -8,8 +8,6 @@ namespace streamtap {
 
 // "\n<text>\n" on stdout and <text> into the log; module null means no tag.
 void st_log(const char* module, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
-// The text as a line (puts) and the text plus "\n" into the log.
-void st_puts(const char* module, const char* text);
 // Log buffer only (the capture module's own convention).
 void st_log_only(const char* module, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 // As st_log, at error priority.

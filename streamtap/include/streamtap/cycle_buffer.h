@@ -60,7 +60,6 @@ private:
     // Offsets from base; the writer publishes m_write only after the item's bytes are in.
     std::atomic<uint32_t> m_read{0};
     std::atomic<uint32_t> m_write{0};
-    uint32_t m_threshold = 0;
+    // Set by the first write of any bytes; read() returns nothing before it.
     std::atomic<int32_t> m_ready{0};
-    uint32_t m_written = 0;
 };

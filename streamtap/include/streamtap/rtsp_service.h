@@ -47,6 +47,10 @@ void dump_h264_off();
 uint8_t dump_h264_enabled();
 }
 
+// rtsp_service_create, then the four capture callbacks and the clocks every caller uses:
+// 48 kHz audio, 90 kHz video.
+void rtsp_service_create_with(capture_callback audio_open, capture_callback audio_close,
+                              capture_callback video_open, capture_callback video_close);
 // Clears main's run flag (the transport's connection limit ends the process).
 void rtsp_service_clear_run_flag();
 int rtsp_service_port();  // the listening port (tests open on port 0)

@@ -19,7 +19,6 @@ public:
     // false when the file holds no ADTS frame.
     bool start(const std::string& path, Sink sink);
     void stop();
-    unsigned long frames_pushed() const { return mPushed.load(); }
 
     AdtsFeeder(const AdtsFeeder&) = delete;
     AdtsFeeder& operator=(const AdtsFeeder&) = delete;
@@ -27,7 +26,6 @@ public:
 private:
     std::thread mThread;
     std::atomic<bool> mRun{false};
-    std::atomic<unsigned long> mPushed{0};
 };
 
 }  // namespace mediafeed
