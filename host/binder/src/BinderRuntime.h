@@ -57,6 +57,23 @@ public:
     static void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*),
                       void* rearmArg);
 
+    // While alive, this thread serves a call from (pid, uid) with `flags`; the thread's own
+    // identity, flags and strict-mode policy come back after.
+    class Serving {
+    public:
+        Serving(pid_t pid, uid_t uid, uint32_t flags);
+        ~Serving();
+        Serving(const Serving&) = delete;
+        Serving& operator=(const Serving&) = delete;
+
+    private:
+        IPCThreadState* const mIpc;
+        const pid_t mPid;
+        const uid_t mUid;
+        const int32_t mFlags;
+        const int32_t mPolicy;
+    };
+
     static void runAsync(ProcessState::Impl::AsyncCall& call);
     static void destroyThreadState(IPCThreadState* state);
     static void forgetThreadState();

@@ -89,18 +89,8 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
         own.erase(it);
     }
     if (peer->dead.load()) return -1;
-    const int fd = wire::connectTo(peer->path);
-    pid_t pid = 0;
-    bool ok = fd >= 0 && wire::peerAllowed(fd, &pid, uid) && pid == peer->pid;
-    if (ok) {
-        wire::MsgHeader h{};
-        h.magic = wire::kMagic;
-        h.kind = wire::HELLO;
-        h.arg = wire::kCallChannel;
-        ok = wire::sendAll(fd, &h, sizeof(h));
-    }
-    if (!ok) {
-        if (fd >= 0) close(fd);
+    const int fd = wire::openChannel(peer->path, wire::kCallChannel, peer->pid, nullptr, uid);
+    if (fd < 0) {
         BinderRuntime::peerDied(peer);
         return -1;
     }
@@ -287,21 +277,11 @@ void BinderRuntime::serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rea
     } else if (target == nullptr) {
         st = DEAD_OBJECT;
     } else {
-        IPCThreadState* ipc = IPCThreadState::self();
-        const pid_t oldPid = ipc->mCallingPid;
-        const uid_t oldUid = ipc->mCallingUid;
-        const int32_t oldFlags = ipc->mLastTransactionBinderFlags;
-        const int32_t oldPolicy = ipc->mStrictModePolicy;
-        ipc->mCallingPid = pid;
-        ipc->mCallingUid = uid;
-        ipc->mLastTransactionBinderFlags = static_cast<int32_t>(flags);
-        ipc->mImpl->stack.push_back({pid, uid, fd});
+        Serving serving(pid, uid, flags);
+        auto& stack = IPCThreadState::self()->mImpl->stack;
+        stack.push_back({pid, uid, fd});
         st = target->transact(code, *data, &reply, flags);
-        ipc->mImpl->stack.pop_back();
-        ipc->mCallingPid = oldPid;
-        ipc->mCallingUid = oldUid;
-        ipc->mLastTransactionBinderFlags = oldFlags;
-        ipc->mStrictModePolicy = oldPolicy;
+        stack.pop_back();
     }
     target.clear();
     data.reset();
@@ -318,6 +298,21 @@ void BinderRuntime::serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rea
     sendMessage(fd, wire::REPLY, 0, 0, st, 0, payload);
     if (replyObjects) waitAck(fd);
     if (rearm != nullptr) rearm(rearmArg);
+}
+
+BinderRuntime::Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
+    : mIpc(IPCThreadState::self()), mPid(mIpc->mCallingPid), mUid(mIpc->mCallingUid),
+      mFlags(mIpc->mLastTransactionBinderFlags), mPolicy(mIpc->mStrictModePolicy) {
+    mIpc->mCallingPid = pid;
+    mIpc->mCallingUid = uid;
+    mIpc->mLastTransactionBinderFlags = static_cast<int32_t>(flags);
+}
+
+BinderRuntime::Serving::~Serving() {
+    mIpc->mCallingPid = mPid;
+    mIpc->mCallingUid = mUid;
+    mIpc->mLastTransactionBinderFlags = mFlags;
+    mIpc->mStrictModePolicy = mPolicy;
 }
 
 // ---- IPCThreadState
