@@ -51,6 +51,8 @@ public:
     }
 
     int ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid);
+    // This thread's channel to `peer` itself (not to an earlier process of its pid), or null.
+    Own* channelTo(const std::shared_ptr<Peer>& peer);
     void dropOwn(const std::shared_ptr<Peer>& peer);
     void hold(const std::shared_ptr<Peer>& peer, std::vector<sp<IBinder>> binders);
     void acked(const std::shared_ptr<Peer>& peer);
@@ -98,43 +100,43 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
     return fd;
 }
 
-void IPCThreadState::Impl::dropOwn(const std::shared_ptr<Peer>& peer) {
+IPCThreadState::Impl::Own* IPCThreadState::Impl::channelTo(const std::shared_ptr<Peer>& peer) {
     auto it = own.find(peer->pid);
-    if (it != own.end() && it->second.peer == peer) {
-        close(it->second.fd);
-        own.erase(it);
+    return it != own.end() && it->second.peer == peer ? &it->second : nullptr;
+}
+
+void IPCThreadState::Impl::dropOwn(const std::shared_ptr<Peer>& peer) {
+    if (Own* o = channelTo(peer)) {
+        close(o->fd);
+        own.erase(peer->pid);
     }
 }
 
 void IPCThreadState::Impl::hold(const std::shared_ptr<Peer>& peer,
                                 std::vector<sp<IBinder>> binders) {
-    auto it = own.find(peer->pid);
-    if (it != own.end() && it->second.peer == peer) it->second.held.push_back(std::move(binders));
+    if (Own* o = channelTo(peer)) o->held.push_back(std::move(binders));
 }
 
 void IPCThreadState::Impl::acked(const std::shared_ptr<Peer>& peer) {
-    auto it = own.find(peer->pid);
-    if (it != own.end() && it->second.peer == peer && !it->second.held.empty()) {
-        it->second.held.pop_front();
-    }
+    Own* o = channelTo(peer);
+    if (o != nullptr && !o->held.empty()) o->held.pop_front();
 }
 
 void IPCThreadState::Impl::drainAcks(const std::shared_ptr<Peer>& peer) {
     // Only what has arrived already: a one-way call never waits.
     for (;;) {
-        auto it = own.find(peer->pid);
-        if (it == own.end() || it->second.peer != peer || it->second.held.empty()) return;
+        Own* o = channelTo(peer);
+        if (o == nullptr || o->held.empty()) return;
         wire::MsgHeader h;
-        if (recv(it->second.fd, &h, sizeof(h), MSG_PEEK | MSG_DONTWAIT) !=
-            static_cast<ssize_t>(sizeof(h))) {
+        if (recv(o->fd, &h, sizeof(h), MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof(h))) {
             return;
         }
         Message m;
-        if (!BinderRuntime::readMessage(it->second.fd, &m)) {
+        if (!BinderRuntime::readMessage(o->fd, &m)) {
             dropOwn(peer);
             return;
         }
-        if (m.h.kind == wire::ACK) it->second.held.pop_front();
+        if (m.h.kind == wire::ACK) o->held.pop_front();
     }
 }
 
