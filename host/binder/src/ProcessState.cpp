@@ -253,12 +253,16 @@ bool ProcessState::Impl::ensureEndpoint() {
     std::thread([this] { ioLoop(); }).detach();
     endpointOk = true;
     // A process that ends normally takes its endpoint with it; a killed one leaves a stale
-    // file that the next process of that pid replaces.
-    static std::string* gEndpoint = new std::string(path);
-    static const pid_t gOwner = selfPid;
-    atexit([] {
+    // file that the next process of that pid replaces. A child forked later inherits the exit
+    // hook and sets its own endpoint here.
+    static std::string* const gEndpoint = new std::string;
+    static pid_t gOwner = 0;
+    static const bool hooked = atexit([] {
         if (getpid() == gOwner) unlink(gEndpoint->c_str());
-    });
+    }) == 0;
+    (void)hooked;
+    *gEndpoint = path;
+    gOwner = selfPid;
     return true;
 }
 

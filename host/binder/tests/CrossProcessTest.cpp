@@ -1,6 +1,8 @@
 // Binder between processes: the service runs in a child process, the test is the client.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <binder_testing/ScopedServiceManager.h>
 #include <testing/BoardRoot.h>
 
@@ -420,4 +422,21 @@ TEST_F(CrossProcess, OneWayCallWithABinderReturnsAtOnceAndTheBinderArrives) {
     }));
     EXPECT_EQ(back.get(), raw);
     EXPECT_EQ(destroyed.load(), 0);
+}
+
+TEST_F(CrossProcess, ChildForkedAfterBinderUseTakesItsEndpointAlongAtExit) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer stops a child that starts threads after such a fork";
+#endif
+    ASSERT_EQ(defaultServiceManager()->checkService(String16("test.short")), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(mRoot / ("/dev/binder/" + std::to_string(getpid()))));
+    Child child([] {
+        defaultServiceManager()->addService(String16("test.short"), new ScriptedService);
+        exit(0);
+    });
+    const std::string endpoint = mRoot / ("/dev/binder/" + std::to_string(child.pid()));
+    const int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(endpoint));
 }
