@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "common/BoardPath.h"
+
 using namespace android;
 
 namespace {
@@ -181,9 +183,8 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     gChildren.push_back(pid);
-    for (int i = 0; i < 400 && !std::filesystem::exists(std::string(root) + "/dev/binder/servicemanager"); i++) {
-        usleep(5000);
-    }
+    const std::string endpoint = board::path("/dev/binder/servicemanager");
+    for (int i = 0; i < 400 && !std::filesystem::exists(endpoint); i++) usleep(5000);
     usleep(20000);
     pid = fork();
     if (pid == 0) {

@@ -41,9 +41,7 @@ BBinder::~BBinder() {
     BinderRuntime::forgetLocal(this);
     Extras* e = mExtras.load();
     if (e != nullptr) {
-        for (const Extras::Entry& entry : e->mObjects) {
-            if (entry.func != nullptr) entry.func(entry.id, entry.object, entry.cleanupCookie);
-        }
+        attached::cleanUp(e->mObjects);
         delete e;
     }
 }
@@ -106,32 +104,21 @@ void BBinder::attachObject(const void* objectID, void* object, void* cleanupCook
         else e = fresh;
     }
     Mutex::Autolock _l(e->mLock);
-    for (Extras::Entry& entry : e->mObjects) {
-        if (entry.id == objectID) return;  // already attached: the platform keeps the first
-    }
-    e->mObjects.push_back({objectID, object, cleanupCookie, func});
+    attached::add(&e->mObjects, Extras::Entry{objectID, object, cleanupCookie, func});
 }
 
 void* BBinder::findObject(const void* objectID) const {
     Extras* e = mExtras.load();
     if (e == nullptr) return nullptr;
     Mutex::Autolock _l(e->mLock);
-    for (const Extras::Entry& entry : e->mObjects) {
-        if (entry.id == objectID) return entry.object;
-    }
-    return nullptr;
+    return attached::find(e->mObjects, objectID);
 }
 
 void BBinder::detachObject(const void* objectID) {
     Extras* e = mExtras.load();
     if (e == nullptr) return;
     Mutex::Autolock _l(e->mLock);
-    for (auto it = e->mObjects.begin(); it != e->mObjects.end(); ++it) {
-        if (it->id == objectID) {
-            e->mObjects.erase(it);
-            return;
-        }
-    }
+    attached::remove(&e->mObjects, objectID);
 }
 
 BBinder* BBinder::localBinder() { return this; }

@@ -57,6 +57,23 @@ public:
     static void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*),
                       void* rearmArg);
 
+    // While alive, this thread serves a call from (pid, uid) with `flags`; the thread's own
+    // identity, flags and strict-mode policy come back after.
+    class Serving {
+    public:
+        Serving(pid_t pid, uid_t uid, uint32_t flags);
+        ~Serving();
+        Serving(const Serving&) = delete;
+        Serving& operator=(const Serving&) = delete;
+
+    private:
+        IPCThreadState* const mIpc;
+        const pid_t mPid;
+        const uid_t mUid;
+        const int32_t mFlags;
+        const int32_t mPolicy;
+    };
+
     static void runAsync(ProcessState::Impl::AsyncCall& call);
     static void destroyThreadState(IPCThreadState* state);
     static void forgetThreadState();
@@ -64,5 +81,45 @@ public:
     static ProcessState::Impl* process();
     static pid_t selfPid();
 };
+
+// The attached-object table of BBinder and BpBinder: entries with id, object, cleanupCookie and
+// func. The caller holds the binder's lock.
+namespace attached {
+
+template <class Entry>
+void add(std::vector<Entry>* list, const Entry& entry) {
+    for (const Entry& e : *list) {
+        if (e.id == entry.id) return;  // already attached: the platform keeps the first
+    }
+    list->push_back(entry);
+}
+
+template <class Entry>
+void* find(const std::vector<Entry>& list, const void* id) {
+    for (const Entry& e : list) {
+        if (e.id == id) return e.object;
+    }
+    return nullptr;
+}
+
+template <class Entry>
+void remove(std::vector<Entry>* list, const void* id) {
+    for (auto it = list->begin(); it != list->end(); ++it) {
+        if (it->id == id) {
+            list->erase(it);
+            return;
+        }
+    }
+}
+
+// Runs the cleanup functions, when the binder goes.
+template <class Entry>
+void cleanUp(const std::vector<Entry>& list) {
+    for (const Entry& e : list) {
+        if (e.func != nullptr) e.func(e.id, e.object, e.cleanupCookie);
+    }
+}
+
+}  // namespace attached
 
 }  // namespace android

@@ -11,9 +11,7 @@ BpBinder::BpBinder(int32_t handle) : mHandle(handle), mAlive(true), mObitsSent(f
 
 BpBinder::~BpBinder() {
     BinderRuntime::proxyGone(this);
-    for (const ObjectEntry& e : mObjects) {
-        if (e.func != nullptr) e.func(e.id, e.object, e.cleanupCookie);
-    }
+    attached::cleanUp(mObjects);
 }
 
 const String16& BpBinder::getInterfaceDescriptor() const {
@@ -111,28 +109,17 @@ void BpBinder::sendObituary() {
 void BpBinder::attachObject(const void* objectID, void* object, void* cleanupCookie,
                             object_cleanup_func func) {
     Mutex::Autolock _l(mLock);
-    for (const ObjectEntry& e : mObjects) {
-        if (e.id == objectID) return;
-    }
-    mObjects.push_back(ObjectEntry{objectID, object, cleanupCookie, func});
+    attached::add(&mObjects, ObjectEntry{objectID, object, cleanupCookie, func});
 }
 
 void* BpBinder::findObject(const void* objectID) const {
     Mutex::Autolock _l(mLock);
-    for (const ObjectEntry& e : mObjects) {
-        if (e.id == objectID) return e.object;
-    }
-    return nullptr;
+    return attached::find(mObjects, objectID);
 }
 
 void BpBinder::detachObject(const void* objectID) {
     Mutex::Autolock _l(mLock);
-    for (auto it = mObjects.begin(); it != mObjects.end(); ++it) {
-        if (it->id == objectID) {
-            mObjects.erase(it);
-            return;
-        }
-    }
+    attached::remove(&mObjects, objectID);
 }
 
 BpBinder* BpBinder::remoteBinder() { return this; }

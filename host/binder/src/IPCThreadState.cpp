@@ -51,6 +51,8 @@ public:
     }
 
     int ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid);
+    // This thread's channel to `peer` itself (not to an earlier process of its pid), or null.
+    Own* channelTo(const std::shared_ptr<Peer>& peer);
     void dropOwn(const std::shared_ptr<Peer>& peer);
     void hold(const std::shared_ptr<Peer>& peer, std::vector<sp<IBinder>> binders);
     void acked(const std::shared_ptr<Peer>& peer);
@@ -89,18 +91,8 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
         own.erase(it);
     }
     if (peer->dead.load()) return -1;
-    const int fd = wire::connectTo(peer->path);
-    pid_t pid = 0;
-    bool ok = fd >= 0 && wire::peerAllowed(fd, &pid, uid) && pid == peer->pid;
-    if (ok) {
-        wire::MsgHeader h{};
-        h.magic = wire::kMagic;
-        h.kind = wire::HELLO;
-        h.arg = wire::kCallChannel;
-        ok = wire::sendAll(fd, &h, sizeof(h));
-    }
-    if (!ok) {
-        if (fd >= 0) close(fd);
+    const int fd = wire::openChannel(peer->path, wire::kCallChannel, peer->pid, nullptr, uid);
+    if (fd < 0) {
         BinderRuntime::peerDied(peer);
         return -1;
     }
@@ -108,43 +100,43 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
     return fd;
 }
 
-void IPCThreadState::Impl::dropOwn(const std::shared_ptr<Peer>& peer) {
+IPCThreadState::Impl::Own* IPCThreadState::Impl::channelTo(const std::shared_ptr<Peer>& peer) {
     auto it = own.find(peer->pid);
-    if (it != own.end() && it->second.peer == peer) {
-        close(it->second.fd);
-        own.erase(it);
+    return it != own.end() && it->second.peer == peer ? &it->second : nullptr;
+}
+
+void IPCThreadState::Impl::dropOwn(const std::shared_ptr<Peer>& peer) {
+    if (Own* o = channelTo(peer)) {
+        close(o->fd);
+        own.erase(peer->pid);
     }
 }
 
 void IPCThreadState::Impl::hold(const std::shared_ptr<Peer>& peer,
                                 std::vector<sp<IBinder>> binders) {
-    auto it = own.find(peer->pid);
-    if (it != own.end() && it->second.peer == peer) it->second.held.push_back(std::move(binders));
+    if (Own* o = channelTo(peer)) o->held.push_back(std::move(binders));
 }
 
 void IPCThreadState::Impl::acked(const std::shared_ptr<Peer>& peer) {
-    auto it = own.find(peer->pid);
-    if (it != own.end() && it->second.peer == peer && !it->second.held.empty()) {
-        it->second.held.pop_front();
-    }
+    Own* o = channelTo(peer);
+    if (o != nullptr && !o->held.empty()) o->held.pop_front();
 }
 
 void IPCThreadState::Impl::drainAcks(const std::shared_ptr<Peer>& peer) {
     // Only what has arrived already: a one-way call never waits.
     for (;;) {
-        auto it = own.find(peer->pid);
-        if (it == own.end() || it->second.peer != peer || it->second.held.empty()) return;
+        Own* o = channelTo(peer);
+        if (o == nullptr || o->held.empty()) return;
         wire::MsgHeader h;
-        if (recv(it->second.fd, &h, sizeof(h), MSG_PEEK | MSG_DONTWAIT) !=
-            static_cast<ssize_t>(sizeof(h))) {
+        if (recv(o->fd, &h, sizeof(h), MSG_PEEK | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof(h))) {
             return;
         }
         Message m;
-        if (!BinderRuntime::readMessage(it->second.fd, &m)) {
+        if (!BinderRuntime::readMessage(o->fd, &m)) {
             dropOwn(peer);
             return;
         }
-        if (m.h.kind == wire::ACK) it->second.held.pop_front();
+        if (m.h.kind == wire::ACK) o->held.pop_front();
     }
 }
 
@@ -287,21 +279,11 @@ void BinderRuntime::serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rea
     } else if (target == nullptr) {
         st = DEAD_OBJECT;
     } else {
-        IPCThreadState* ipc = IPCThreadState::self();
-        const pid_t oldPid = ipc->mCallingPid;
-        const uid_t oldUid = ipc->mCallingUid;
-        const int32_t oldFlags = ipc->mLastTransactionBinderFlags;
-        const int32_t oldPolicy = ipc->mStrictModePolicy;
-        ipc->mCallingPid = pid;
-        ipc->mCallingUid = uid;
-        ipc->mLastTransactionBinderFlags = static_cast<int32_t>(flags);
-        ipc->mImpl->stack.push_back({pid, uid, fd});
+        Serving serving(pid, uid, flags);
+        auto& stack = IPCThreadState::self()->mImpl->stack;
+        stack.push_back({pid, uid, fd});
         st = target->transact(code, *data, &reply, flags);
-        ipc->mImpl->stack.pop_back();
-        ipc->mCallingPid = oldPid;
-        ipc->mCallingUid = oldUid;
-        ipc->mLastTransactionBinderFlags = oldFlags;
-        ipc->mStrictModePolicy = oldPolicy;
+        stack.pop_back();
     }
     target.clear();
     data.reset();
@@ -318,6 +300,21 @@ void BinderRuntime::serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rea
     sendMessage(fd, wire::REPLY, 0, 0, st, 0, payload);
     if (replyObjects) waitAck(fd);
     if (rearm != nullptr) rearm(rearmArg);
+}
+
+BinderRuntime::Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
+    : mIpc(IPCThreadState::self()), mPid(mIpc->mCallingPid), mUid(mIpc->mCallingUid),
+      mFlags(mIpc->mLastTransactionBinderFlags), mPolicy(mIpc->mStrictModePolicy) {
+    mIpc->mCallingPid = pid;
+    mIpc->mCallingUid = uid;
+    mIpc->mLastTransactionBinderFlags = static_cast<int32_t>(flags);
+}
+
+BinderRuntime::Serving::~Serving() {
+    mIpc->mCallingPid = mPid;
+    mIpc->mCallingUid = mUid;
+    mIpc->mLastTransactionBinderFlags = mFlags;
+    mIpc->mStrictModePolicy = mPolicy;
 }
 
 // ---- IPCThreadState

@@ -19,6 +19,9 @@ namespace {
 constexpr int32_t STRICT_MODE_PENALTY_GATHER = 0x100;
 constexpr size_t kFlatSize = sizeof(flat_binder_object);
 static_assert(kFlatSize == 24, "flat object layout");
+
+// Whether `len` more bytes lie within `size` from `pos` (without wrapping around).
+bool fits(size_t pos, size_t len, size_t size) { return pos + len >= pos && pos + len <= size; }
 }  // namespace
 
 Parcel::Parcel()
@@ -221,12 +224,7 @@ status_t Parcel::writeUnpadded(const void* data, size_t len) {
 template <class T>
 status_t Parcel::writeAligned(T val) {
     static_assert(PAD_SIZE(sizeof(T)) == sizeof(T), "unaligned value type");
-    if (mDataPos + sizeof(T) > mDataCapacity) {
-        status_t err = growData(sizeof(T));
-        if (err != NO_ERROR) return err;
-    }
-    memcpy(mData + mDataPos, &val, sizeof(T));
-    return finishWrite(sizeof(T));
+    return writeUnpadded(&val, sizeof(T));
 }
 
 status_t Parcel::writeInt32(int32_t val) { return writeAligned(val); }
@@ -272,15 +270,12 @@ status_t Parcel::writeBinderObject(const sp<IBinder>& val, uint32_t kind) {
     if (val == nullptr) {
         obj.type = kind == 0 ? BINDER_TYPE_BINDER : BINDER_TYPE_WEAK_BINDER;
     } else {
-        status_t err = BinderRuntime::flatten(val, kind != 0, &obj);
+        const status_t err = BinderRuntime::flatten(val, kind != 0, &obj);
         if (err != NO_ERROR) return err;
     }
     const size_t pos = mDataPos;
-    if (pos + kFlatSize > mDataCapacity) {
-        status_t err = growData(kFlatSize);
-        if (err != NO_ERROR) return err;
-    }
-    memcpy(mData + pos, &obj, kFlatSize);
+    status_t err = writeUnpadded(&obj, kFlatSize);
+    if (err != NO_ERROR) return err;
     // Whatever object the bytes held before is gone; keep the table in offset order.
     mObjects.erase(std::remove_if(mObjects.begin(), mObjects.end(),
                                   [pos](const Object& o) {
@@ -292,7 +287,7 @@ status_t Parcel::writeBinderObject(const sp<IBinder>& val, uint32_t kind) {
                                    [](const Object& o, size_t p) { return o.offset < p; });
         mObjects.insert(it, Object{pos, val});
     }
-    return finishWrite(kFlatSize);
+    return NO_ERROR;
 }
 
 status_t Parcel::writeStrongBinder(const sp<IBinder>& val) { return writeBinderObject(val, 0); }
@@ -337,39 +332,33 @@ void Parcel::remove(size_t start, size_t amt) {
 status_t Parcel::read(void* outData, size_t len) const {
     if (len > INT32_MAX) return BAD_VALUE;
     const size_t padded = PAD_SIZE(len);
-    if (mDataPos + padded >= mDataPos && mDataPos + padded <= mDataSize && len <= padded) {
-        if (len > 0) memcpy(outData, mData + mDataPos, len);
-        mDataPos += padded;
-        return NO_ERROR;
-    }
-    return NOT_ENOUGH_DATA;
+    if (!fits(mDataPos, padded, mDataSize)) return NOT_ENOUGH_DATA;
+    if (len > 0) memcpy(outData, mData + mDataPos, len);
+    mDataPos += padded;
+    return NO_ERROR;
 }
 
 const void* Parcel::readInplace(size_t len) const {
     if (len > INT32_MAX) return nullptr;
     const size_t padded = PAD_SIZE(len);
-    if (mDataPos + padded >= mDataPos && mDataPos + padded <= mDataSize && len <= padded) {
-        const void* data = mData + mDataPos;
-        mDataPos += padded;
-        return data;
-    }
-    return nullptr;
+    if (!fits(mDataPos, padded, mDataSize)) return nullptr;
+    const void* data = mData + mDataPos;
+    mDataPos += padded;
+    return data;
 }
 
 template <class T>
 status_t Parcel::readAligned(T* pArg) const {
-    if (mDataPos + sizeof(T) <= mDataSize && mDataPos + sizeof(T) >= mDataPos) {
-        memcpy(pArg, mData + mDataPos, sizeof(T));
-        mDataPos += sizeof(T);
-        return NO_ERROR;
-    }
-    return NOT_ENOUGH_DATA;
+    if (!fits(mDataPos, sizeof(T), mDataSize)) return NOT_ENOUGH_DATA;
+    memcpy(pArg, mData + mDataPos, sizeof(T));
+    mDataPos += sizeof(T);
+    return NO_ERROR;
 }
 
 template <class T>
 T Parcel::readAligned() const {
-    T result{};
-    if (readAligned(&result) != NO_ERROR) return T{};
+    T result{};  // stays zero when nothing is left
+    readAligned(&result);
     return result;
 }
 
@@ -440,7 +429,7 @@ const char16_t* Parcel::readString16Inplace(size_t* outLen) const {
 
 const flat_binder_object* Parcel::readFlat(sp<IBinder>* out) const {
     const size_t pos = mDataPos;
-    if (pos + kFlatSize > mDataSize || pos + kFlatSize < pos) return nullptr;
+    if (!fits(pos, kFlatSize, mDataSize)) return nullptr;
     const flat_binder_object* obj = reinterpret_cast<const flat_binder_object*>(mData + pos);
     mDataPos = pos + kFlatSize;
     auto it = std::lower_bound(mObjects.begin(), mObjects.end(), pos,
@@ -455,11 +444,7 @@ sp<IBinder> Parcel::readStrongBinder() const {
     return binder;
 }
 
-wp<IBinder> Parcel::readWeakBinder() const {
-    sp<IBinder> binder;
-    readFlat(&binder);
-    return binder;
-}
+wp<IBinder> Parcel::readWeakBinder() const { return readStrongBinder(); }
 
 int32_t Parcel::readExceptionCode() const {
     // The Java layer's reply header: 0, or an exception code (a fat header -128 is skipped).

@@ -141,6 +141,7 @@ public:
     void queueWork(std::function<void()> fn);
 
     std::shared_ptr<Peer> peerFor(pid_t pid);
+    std::shared_ptr<Peer> newPeer(pid_t pid);  // under peerLock; replaces any of that pid
     std::shared_ptr<Peer> contextPeer();
     bool ensureControl(const std::shared_ptr<Peer>& peer);
     bool sendControl(const std::shared_ptr<Peer>& peer, uint32_t kind, uint64_t target,
@@ -151,11 +152,11 @@ public:
     sp<BBinder> localObject(uint64_t id);
     sp<IBinder> proxyFor(pid_t owner, uint64_t id, status_t* err);
 
+    void watch(IoItem item);  // the I/O thread reads item.fd from now on
     void handleHello(IoItem* item);
     void handleControl(IoItem* item);
     void closeIoItem(IoItem* item);
     void dispatchAsync(AsyncCall call, uint64_t id, void (*rearm)(void*), void* rearmArg);
-    void runAsync(AsyncCall& call);
 };
 
 }  // namespace android

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -165,7 +166,6 @@ bool ProcessState::becomeContextManager(context_check_func /*checkFunc*/, void* 
 }
 
 sp<IBinder> ProcessState::getStrongProxyForHandle(int32_t handle) {
-    sp<IBinder> result;
     Mutex::Autolock l(mImpl->handleLock);
     if (handle < 0 || static_cast<size_t>(handle) >= mImpl->handles.size()) return nullptr;
     Impl::HandleEntry& e = mImpl->handles[static_cast<size_t>(handle)];
@@ -176,8 +176,7 @@ sp<IBinder> ProcessState::getStrongProxyForHandle(int32_t handle) {
         e.proxy = b;
         if (e.dead) BinderRuntime::markProxyDead(b.get());
     }
-    result = b;
-    return result;
+    return b;
 }
 
 wp<IBinder> ProcessState::getWeakProxyForHandle(int32_t handle) {
@@ -249,20 +248,21 @@ bool ProcessState::Impl::ensureEndpoint() {
     ev.data.ptr = nullptr;
     epoll_ctl(poolEpoll, EPOLL_CTL_ADD, workEvent, &ev);
 
-    IoItem* item = track(new IoItem{IoItem::LISTEN, listenFd, 0, 0, nullptr});
-    ev.events = EPOLLIN;
-    ev.data.ptr = item;
-    epoll_ctl(ioEpoll, EPOLL_CTL_ADD, listenFd, &ev);
+    watch(IoItem{IoItem::LISTEN, listenFd, 0, 0, nullptr});
 
     std::thread([this] { ioLoop(); }).detach();
     endpointOk = true;
     // A process that ends normally takes its endpoint with it; a killed one leaves a stale
-    // file that the next process of that pid replaces.
-    static std::string* gEndpoint = new std::string(path);
-    static const pid_t gOwner = selfPid;
-    atexit([] {
+    // file that the next process of that pid replaces. A child forked later inherits the exit
+    // hook and sets its own endpoint here.
+    static std::string* const gEndpoint = new std::string;
+    static pid_t gOwner = 0;
+    static const bool hooked = atexit([] {
         if (getpid() == gOwner) unlink(gEndpoint->c_str());
-    });
+    }) == 0;
+    (void)hooked;
+    *gEndpoint = path;
+    gOwner = selfPid;
     return true;
 }
 
@@ -287,11 +287,7 @@ void ProcessState::Impl::ioLoop() {
                         // A peer that connects and says nothing must not stall this thread.
                         timeval tv{2, 0};
                         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-                        IoItem* hello = track(new IoItem{IoItem::HELLO, fd, pid, uid, nullptr});
-                        epoll_event ev{};
-                        ev.events = EPOLLIN;
-                        ev.data.ptr = hello;
-                        epoll_ctl(ioEpoll, EPOLL_CTL_ADD, fd, &ev);
+                        watch(IoItem{IoItem::HELLO, fd, pid, uid, nullptr});
                     }
                     break;
                 case IoItem::HELLO:
@@ -305,17 +301,21 @@ void ProcessState::Impl::ioLoop() {
     }
 }
 
+void ProcessState::Impl::watch(IoItem item) {
+    const int fd = item.fd;
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.ptr = track(new IoItem(std::move(item)));
+    epoll_ctl(ioEpoll, EPOLL_CTL_ADD, fd, &ev);
+}
+
 void ProcessState::Impl::closeIoItem(IoItem* item) {
     epoll_ctl(ioEpoll, EPOLL_CTL_DEL, item->fd, nullptr);
     if (item->peer != nullptr) {
+        // Under the lock: no writer may still use the number once another file gets it.
         Mutex::Autolock l(item->peer->writeLock);
         auto& fds = item->peer->controlFds;
-        for (auto it = fds.begin(); it != fds.end(); ++it) {
-            if (*it == item->fd) {
-                fds.erase(it);
-                break;
-            }
-        }
+        fds.erase(std::remove(fds.begin(), fds.end(), item->fd), fds.end());
         close(item->fd);
     } else {
         close(item->fd);
@@ -354,11 +354,7 @@ void ProcessState::Impl::handleHello(IoItem* item) {
             peer = it->second;
         } else {
             // A new process, or a new one under the pid of a dead one.
-            peer = std::make_shared<Peer>();
-            peer->pid = item->pid;
-            peer->path = wire::endpointPath(item->pid == contextPid ? "servicemanager"
-                                                                    : std::to_string(item->pid));
-            peers[item->pid] = peer;
+            peer = newPeer(item->pid);
         }
     }
     {
@@ -420,6 +416,10 @@ std::shared_ptr<Peer> ProcessState::Impl::peerFor(pid_t pid) {
     Mutex::Autolock l(peerLock);
     auto it = peers.find(pid);
     if (it != peers.end()) return it->second;
+    return newPeer(pid);
+}
+
+std::shared_ptr<Peer> ProcessState::Impl::newPeer(pid_t pid) {
     auto peer = std::make_shared<Peer>();
     peer->pid = pid;
     peer->path = wire::endpointPath(pid == contextPid ? "servicemanager" : std::to_string(pid));
@@ -434,21 +434,9 @@ std::shared_ptr<Peer> ProcessState::Impl::contextPeer() {
     }
     if (!ensureEndpoint()) return nullptr;
     const std::string path = wire::endpointPath("servicemanager");
-    const int fd = wire::connectTo(path);
-    if (fd < 0) return nullptr;  // not running (yet): later calls try again
     pid_t pid = 0;
-    if (!wire::peerAllowed(fd, &pid, nullptr)) {
-        close(fd);
-        return nullptr;
-    }
-    MsgHeader h{};
-    h.magic = wire::kMagic;
-    h.kind = wire::HELLO;
-    h.arg = wire::kControlChannel;
-    if (!wire::sendAll(fd, &h, sizeof(h))) {
-        close(fd);
-        return nullptr;
-    }
+    const int fd = wire::openChannel(path, wire::kControlChannel, 0, &pid, nullptr);
+    if (fd < 0) return nullptr;  // not running (yet): later calls try again
     auto peer = std::make_shared<Peer>();
     peer->pid = pid;
     peer->path = path;
@@ -468,41 +456,22 @@ std::shared_ptr<Peer> ProcessState::Impl::contextPeer() {
         contextPid = pid;
         peers[pid] = peer;
     }
-    IoItem* item = track(new IoItem{IoItem::CONTROL, fd, pid, 0, peer});
-    epoll_event ev{};
-    ev.events = EPOLLIN;
-    ev.data.ptr = item;
-    epoll_ctl(ioEpoll, EPOLL_CTL_ADD, fd, &ev);
+    watch(IoItem{IoItem::CONTROL, fd, pid, 0, peer});
     return peer;
 }
 
 bool ProcessState::Impl::ensureControl(const std::shared_ptr<Peer>& peer) {
     if (!ensureEndpoint()) return false;
-    int fd = -1;
     {
         Mutex::Autolock l(peer->writeLock);
         if (peer->dead.load()) return false;
         if (!peer->controlFds.empty()) return true;
-        fd = wire::connectTo(peer->path);
-        pid_t pid = 0;
-        bool ok = fd >= 0 && wire::peerAllowed(fd, &pid, nullptr) && pid == peer->pid;
-        if (ok) {
-            MsgHeader h{};
-            h.magic = wire::kMagic;
-            h.kind = wire::HELLO;
-            h.arg = wire::kControlChannel;
-            ok = wire::sendAll(fd, &h, sizeof(h));
-        }
-        if (ok) {
+        const int fd = wire::openChannel(peer->path, wire::kControlChannel, peer->pid, nullptr, nullptr);
+        if (fd >= 0) {
             peer->controlFds.push_back(fd);
-            IoItem* item = track(new IoItem{IoItem::CONTROL, fd, peer->pid, 0, peer});
-            epoll_event ev{};
-            ev.events = EPOLLIN;
-            ev.data.ptr = item;
-            epoll_ctl(ioEpoll, EPOLL_CTL_ADD, fd, &ev);
+            watch(IoItem{IoItem::CONTROL, fd, peer->pid, 0, peer});
             return true;
         }
-        if (fd >= 0) close(fd);
     }
     // Nobody listens there any more: the process is gone.
     BinderRuntime::peerDied(peer);
@@ -720,23 +689,10 @@ void ProcessState::Impl::poolLoop() {
     }
 }
 
-void ProcessState::Impl::runAsync(AsyncCall& call) { BinderRuntime::runAsync(call); }
-
 void BinderRuntime::runAsync(ProcessState::Impl::AsyncCall& call) {
-    IPCThreadState* ipc = IPCThreadState::self();
-    const pid_t oldPid = ipc->mCallingPid;
-    const uid_t oldUid = ipc->mCallingUid;
-    const int32_t oldFlags = ipc->mLastTransactionBinderFlags;
-    const int32_t oldPolicy = ipc->mStrictModePolicy;
-    ipc->mCallingPid = call.pid;
-    ipc->mCallingUid = call.uid;
-    ipc->mLastTransactionBinderFlags = static_cast<int32_t>(call.flags);
+    Serving serving(call.pid, call.uid, call.flags);
     Parcel reply;
     call.target->transact(call.code, *call.data, &reply, call.flags);
-    ipc->mCallingPid = oldPid;
-    ipc->mCallingUid = oldUid;
-    ipc->mLastTransactionBinderFlags = oldFlags;
-    ipc->mStrictModePolicy = oldPolicy;
 }
 
 void ProcessState::Impl::dispatchAsync(AsyncCall call, uint64_t id, void (*rearm)(void*),
@@ -755,7 +711,7 @@ void ProcessState::Impl::dispatchAsync(AsyncCall call, uint64_t id, void (*rearm
     }
     if (rearm != nullptr) rearm(rearmArg);
     for (;;) {
-        runAsync(call);
+        BinderRuntime::runAsync(call);
         call.target.clear();
         call.data.reset();
         Mutex::Autolock l(asyncLock);

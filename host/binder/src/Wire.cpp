@@ -40,49 +40,41 @@ bool makeAddr(const std::string& path, sockaddr_un* addr, int* dirFd) {
     return true;
 }
 
-}  // namespace
-
-int listenAt(const std::string& path) {
+// A new socket for `path` on which `op` (bind and listen, or connect) succeeded; -1 otherwise.
+template <class Op>
+int socketFor(const std::string& path, Op op) {
     sockaddr_un addr;
     int dirFd = -1;
-    if (!makeAddr(path, &addr, &dirFd)) {
-        if (dirFd >= 0) close(dirFd);
-        return -1;
-    }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    bool ok = fd >= 0;
-    if (ok) {
-        unlink(addr.sun_path);
-        ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && listen(fd, 128) == 0;
+    int fd = -1;
+    if (makeAddr(path, &addr, &dirFd)) {
+        fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd >= 0 && !op(fd, addr)) {
+            close(fd);
+            fd = -1;
+        }
     }
     if (dirFd >= 0) close(dirFd);
-    if (!ok) {
-        if (fd >= 0) close(fd);
-        return -1;
-    }
     return fd;
 }
 
+}  // namespace
+
+int listenAt(const std::string& path) {
+    return socketFor(path, [](int fd, const sockaddr_un& addr) {
+        unlink(addr.sun_path);
+        return bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr)) == 0 &&
+               listen(fd, 128) == 0;
+    });
+}
+
 int connectTo(const std::string& path) {
-    sockaddr_un addr;
-    int dirFd = -1;
-    if (!makeAddr(path, &addr, &dirFd)) {
-        if (dirFd >= 0) close(dirFd);
-        return -1;
-    }
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int rc = -1;
-    if (fd >= 0) {
+    return socketFor(path, [](int fd, const sockaddr_un& addr) {
+        int rc;
         do {
-            rc = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr));
+            rc = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
         } while (rc != 0 && errno == EINTR);
-    }
-    if (dirFd >= 0) close(dirFd);
-    if (rc != 0) {
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    return fd;
+        return rc == 0;
+    });
 }
 
 bool peerAllowed(int fd, pid_t* pid, uid_t* uid) {
@@ -94,6 +86,26 @@ bool peerAllowed(int fd, pid_t* pid, uid_t* uid) {
     if (pid != nullptr) *pid = cred.pid;
     if (uid != nullptr) *uid = cred.uid;
     return cred.uid == geteuid() || cred.uid == 0;
+}
+
+int openChannel(const std::string& path, uint64_t use, pid_t expectPid, pid_t* pid, uid_t* uid) {
+    const int fd = connectTo(path);
+    if (fd < 0) return -1;
+    pid_t listener = 0;
+    bool ok = peerAllowed(fd, &listener, uid) && (expectPid == 0 || listener == expectPid);
+    if (ok) {
+        MsgHeader h{};
+        h.magic = kMagic;
+        h.kind = HELLO;
+        h.arg = use;
+        ok = sendAll(fd, &h, sizeof(h));
+    }
+    if (!ok) {
+        close(fd);
+        return -1;
+    }
+    if (pid != nullptr) *pid = listener;
+    return fd;
 }
 
 bool sendAll(int fd, const void* a, size_t na, const void* b, size_t nb, const void* c,

@@ -68,6 +68,10 @@ int connectTo(const std::string& path);
 // Same uid or root.
 bool peerAllowed(int fd, pid_t* pid, uid_t* uid);
 
+// Connects to `path` and, once the listener passes peerAllowed (and is process `expectPid`
+// unless that is 0), opens the connection as channel `use` with HELLO. The socket, or -1.
+int openChannel(const std::string& path, uint64_t use, pid_t expectPid, pid_t* pid, uid_t* uid);
+
 // Whole-buffer I/O; false on EOF or error.
 bool sendAll(int fd, const void* a, size_t na, const void* b = nullptr, size_t nb = 0,
              const void* c = nullptr, size_t nc = 0);

@@ -1,5 +1,6 @@
 // The platform's interface pattern compiles and works within one process.
 #include <binder/Binder.h>
+#include <binder/BpBinder.h>
 #include <binder/IInterface.h>
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
@@ -8,6 +9,9 @@
 #include <binder_testing/ScopedServiceManager.h>
 #include <gtest/gtest.h>
 #include <testing/BoardRoot.h>
+
+#include <functional>
+#include <vector>
 
 using namespace android;
 
@@ -79,4 +83,34 @@ TEST(BinderApi, ScopedServiceManagerStartsAndStops) {
     ASSERT_TRUE(sm.ready());
     sm.stop();
     EXPECT_FALSE(sm.ready());
+}
+
+TEST(BinderApi, AttachedObjectsKeepTheFirstAndAreCleanedUpOnce) {
+    struct Cleanups {
+        std::vector<std::pair<const void*, void*>> seen;
+        static void record(const void* id, void* object, void* cookie) {
+            static_cast<Cleanups*>(cookie)->seen.push_back({id, object});
+        }
+    };
+    int idA = 0, idB = 0, first = 0, second = 0;
+    // A local object, and a proxy of a handle this process does not have.
+    const std::function<sp<IBinder>()> makers[] = {[] { return sp<IBinder>(new BBinder); },
+                                                   [] { return sp<IBinder>(new BpBinder(9999)); }};
+    for (const auto& make : makers) {
+        Cleanups done;
+        {
+            sp<IBinder> b = make();
+            EXPECT_EQ(b->findObject(&idA), nullptr);
+            b->attachObject(&idA, &first, &done, Cleanups::record);
+            b->attachObject(&idA, &second, &done, Cleanups::record);
+            EXPECT_EQ(b->findObject(&idA), &first);
+            b->attachObject(&idB, &second, &done, Cleanups::record);
+            b->detachObject(&idB);
+            EXPECT_EQ(b->findObject(&idB), nullptr);
+            EXPECT_TRUE(done.seen.empty());
+        }
+        ASSERT_EQ(done.seen.size(), 1u);
+        EXPECT_EQ(done.seen[0].first, &idA);
+        EXPECT_EQ(done.seen[0].second, &first);
+    }
 }

@@ -1,6 +1,8 @@
 // Binder between processes: the service runs in a child process, the test is the client.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <binder_testing/ScopedServiceManager.h>
 #include <testing/BoardRoot.h>
 
@@ -32,19 +34,30 @@ protected:
     testing_support::ScopedServiceManager mSm;
 };
 
+// The same, with the scripted service running in a child as "test.scripted".
+class CrossProcessService : public CrossProcess {
+protected:
+    void SetUp() override {
+        CrossProcess::SetUp();
+        if (HasFatalFailure()) return;
+        mSvc = startService("test.scripted", &mChild);
+        ASSERT_NE(mSvc, nullptr);
+    }
+
+    std::unique_ptr<Child> mChild;
+    sp<IBinder> mSvc;
+};
+
 }  // namespace
 
-TEST_F(CrossProcess, CallsReturnResultsAndStatuses) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
-    ASSERT_NE(svc->remoteBinder(), nullptr);
-    EXPECT_EQ(svc->pingBinder(), NO_ERROR);
-    EXPECT_TRUE(svc->isBinderAlive());
+TEST_F(CrossProcessService, CallsReturnResultsAndStatuses) {
+    ASSERT_NE(mSvc->remoteBinder(), nullptr);
+    EXPECT_EQ(mSvc->pingBinder(), NO_ERROR);
+    EXPECT_TRUE(mSvc->isBinderAlive());
 
     Parcel data, reply;
     data.writeInt32(41);
-    ASSERT_EQ(svc->transact(ECHO, data, &reply), NO_ERROR);
+    ASSERT_EQ(mSvc->transact(ECHO, data, &reply), NO_ERROR);
     EXPECT_EQ(reply.readInt32(), 42);
     EXPECT_STREQ(reply.readString8().string(), "echo");
 
@@ -56,40 +69,34 @@ TEST_F(CrossProcess, CallsReturnResultsAndStatuses) {
     for (const Case& c : cases) {
         Parcel d, r;
         d.writeInt32(c.status);
-        EXPECT_EQ(svc->transact(RETURN_STATUS, d, &r), c.status);
+        EXPECT_EQ(mSvc->transact(RETURN_STATUS, d, &r), c.status);
         EXPECT_EQ(r.readInt32(), c.firstReplyWord) << c.status;
     }
 
     Parcel none, r2;
-    EXPECT_EQ(svc->transact(0x00abcdef, none, &r2), UNKNOWN_TRANSACTION);
+    EXPECT_EQ(mSvc->transact(0x00abcdef, none, &r2), UNKNOWN_TRANSACTION);
     // The default handler answers the interface query with the (empty) descriptor.
-    EXPECT_EQ(svc->getInterfaceDescriptor().size(), 0u);
+    EXPECT_EQ(mSvc->getInterfaceDescriptor().size(), 0u);
 
     // The caller's identity comes from the socket.
     Parcel e, who;
-    ASSERT_EQ(svc->transact(CALLER, e, &who), NO_ERROR);
+    ASSERT_EQ(mSvc->transact(CALLER, e, &who), NO_ERROR);
     EXPECT_EQ(who.readInt32(), getpid());
     EXPECT_EQ(static_cast<uid_t>(who.readInt32()), getuid());
 }
 
-TEST_F(CrossProcess, BusyPoolGrowsForTheNextCall) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, BusyPoolGrowsForTheNextCall) {
     // Two calls that never return keep two pool threads busy; a third still gets an answer.
     std::vector<std::thread> blocked;
     for (int i = 0; i < 2; i++) {
-        blocked.emplace_back([svc] {
+        blocked.emplace_back([svc = mSvc] {
             Parcel d, r;
             svc->transact(BLOCK, d, &r);
         });
     }
     usleep(50 * 1000);
-    Parcel d, r;
-    d.writeInt32(3);
-    ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
-    EXPECT_EQ(r.readInt32(), 4);
-    child->kill();
+    expectEcho(mSvc, 3);
+    mChild->kill();
     for (std::thread& t : blocked) t.join();
 }
 
@@ -126,47 +133,38 @@ TEST_F(CrossProcess, ServiceOfADeadProcessLeavesTheList) {
     EXPECT_EQ(defaultServiceManager()->listServices().size(), 0u);
 }
 
-TEST_F(CrossProcess, CallBackThroughAClientBinder) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, CallBackThroughAClientBinder) {
     sp<Callback> cb = new Callback;
     Parcel data, reply;
     data.writeStrongBinder(cb);
     data.writeInt32(21);
     // No pool in this process: the call-back runs on this thread, which waits for its call.
-    ASSERT_EQ(svc->transact(CALL_BACK, data, &reply), NO_ERROR);
+    ASSERT_EQ(mSvc->transact(CALL_BACK, data, &reply), NO_ERROR);
     EXPECT_EQ(reply.readInt32(), 42);
     EXPECT_EQ(cb->lastTid.load(), tid());
 }
 
-TEST_F(CrossProcess, NestedCallBacksStayOnTheWaitingThreads) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, NestedCallBacksStayOnTheWaitingThreads) {
     sp<Callback> cb = new Callback;
     Parcel data, reply;
     data.writeStrongBinder(cb);
     data.writeInt32(4);
-    ASSERT_EQ(svc->transact(NESTED, data, &reply), NO_ERROR);
+    ASSERT_EQ(mSvc->transact(NESTED, data, &reply), NO_ERROR);
     const pid_t serviceTid = reply.readInt32();
     EXPECT_GT(serviceTid, 0);
     ASSERT_EQ(cb->nestedTids.size(), 4u);
     for (pid_t t : cb->nestedTids) EXPECT_EQ(t, tid());
 }
 
-TEST_F(CrossProcess, LocalObjectComesBackAsItselfAndLivesWhileHeld) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, LocalObjectComesBackAsItselfAndLivesWhileHeld) {
     std::atomic<int> destroyed{0};
     {
         sp<Callback> cb = new Callback(&destroyed);
         Parcel data, reply;
         data.writeStrongBinder(cb);
-        ASSERT_EQ(svc->transact(HOLD, data, &reply), NO_ERROR);
+        ASSERT_EQ(mSvc->transact(HOLD, data, &reply), NO_ERROR);
         Parcel none, back;
-        ASSERT_EQ(svc->transact(GIVE_HELD, none, &back), NO_ERROR);
+        ASSERT_EQ(mSvc->transact(GIVE_HELD, none, &back), NO_ERROR);
         sp<IBinder> same = back.readStrongBinder();
         EXPECT_EQ(same.get(), static_cast<IBinder*>(cb.get()));
         EXPECT_NE(same->localBinder(), nullptr);
@@ -175,24 +173,21 @@ TEST_F(CrossProcess, LocalObjectComesBackAsItselfAndLivesWhileHeld) {
     usleep(50 * 1000);
     EXPECT_EQ(destroyed.load(), 0);
     Parcel none, reply;
-    ASSERT_EQ(svc->transact(DROP_HELD, none, &reply), NO_ERROR);
+    ASSERT_EQ(mSvc->transact(DROP_HELD, none, &reply), NO_ERROR);
     EXPECT_TRUE(eventually([&] { return destroyed.load() == 1; }));
 }
 
-TEST_F(CrossProcess, ObjectHeldByAProcessIsReleasedWhenItDies) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, ObjectHeldByAProcessIsReleasedWhenItDies) {
     std::atomic<int> destroyed{0};
     {
         sp<Callback> cb = new Callback(&destroyed);
         Parcel data, reply;
         data.writeStrongBinder(cb);
-        ASSERT_EQ(svc->transact(HOLD, data, &reply), NO_ERROR);
+        ASSERT_EQ(mSvc->transact(HOLD, data, &reply), NO_ERROR);
     }
     usleep(20 * 1000);
     EXPECT_EQ(destroyed.load(), 0);
-    child->kill();
+    mChild->kill();
     EXPECT_TRUE(eventually([&] { return destroyed.load() == 1; }));
 }
 
@@ -229,17 +224,14 @@ TEST_F(CrossProcess, OneProxyPerRemoteObjectAndThirdProcessBinders) {
     EXPECT_EQ(r2.readInt32(), 2);
 }
 
-TEST_F(CrossProcess, OneWayCallsToOneObjectRunInOrder) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, OneWayCallsToOneObjectRunInOrder) {
     constexpr int kPerSender = 150;
     auto send = [&](int sender) {
         for (int i = 0; i < kPerSender; i++) {
             Parcel d;
             d.writeInt32(sender);
             d.writeInt32(i);
-            ASSERT_EQ(svc->transact(RECORD, d, nullptr, IBinder::FLAG_ONEWAY), NO_ERROR);
+            ASSERT_EQ(mSvc->transact(RECORD, d, nullptr, IBinder::FLAG_ONEWAY), NO_ERROR);
         }
     };
     std::thread other(send, 1);
@@ -248,7 +240,7 @@ TEST_F(CrossProcess, OneWayCallsToOneObjectRunInOrder) {
     std::vector<std::pair<int32_t, int32_t>> seen;
     ASSERT_TRUE(eventually([&] {
         Parcel none, r;
-        if (svc->transact(RECORDS, none, &r) != NO_ERROR) return false;
+        if (mSvc->transact(RECORDS, none, &r) != NO_ERROR) return false;
         const int32_t count = r.readInt32();
         if (count < 2 * kPerSender) return false;
         seen.clear();
@@ -268,15 +260,12 @@ TEST_F(CrossProcess, OneWayCallsToOneObjectRunInOrder) {
     EXPECT_EQ(next[1], kPerSender);
 }
 
-TEST_F(CrossProcess, NothingArrivesBeforeThePoolStarts) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, NothingArrivesBeforeThePoolStarts) {
     sp<Callback> cb = new Callback;
     Parcel d, r;
     d.writeStrongBinder(cb);
     d.writeInt32(5);
-    ASSERT_EQ(svc->transact(ONEWAY_BACK, d, &r), NO_ERROR);
+    ASSERT_EQ(mSvc->transact(ONEWAY_BACK, d, &r), NO_ERROR);
     EXPECT_FALSE(cb->waitRecords(1, 150));
     ProcessState::self()->startThreadPool();
     ASSERT_TRUE(cb->waitRecords(1, 5000));
@@ -284,26 +273,23 @@ TEST_F(CrossProcess, NothingArrivesBeforeThePoolStarts) {
     EXPECT_EQ(cb->records[0], 5);
 }
 
-TEST_F(CrossProcess, KilledServiceFailsPendingAndLaterCallsAndSendsOneObituary) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, KilledServiceFailsPendingAndLaterCallsAndSendsOneObituary) {
     ProcessState::self()->startThreadPool();
     sp<DeathCounter> deaths = new DeathCounter;
     sp<DeathCounter> second = new DeathCounter;
-    ASSERT_EQ(svc->linkToDeath(deaths), NO_ERROR);
-    ASSERT_EQ(svc->linkToDeath(second, reinterpret_cast<void*>(1)), NO_ERROR);
+    ASSERT_EQ(mSvc->linkToDeath(deaths), NO_ERROR);
+    ASSERT_EQ(mSvc->linkToDeath(second, reinterpret_cast<void*>(1)), NO_ERROR);
 
     std::atomic<status_t> pending{NO_ERROR};
     std::atomic<size_t> replySize{99};
     std::thread caller([&] {
         Parcel d, r;
         r.writeInt32(123);  // whatever was there goes
-        pending = svc->transact(BLOCK, d, &r);
+        pending = mSvc->transact(BLOCK, d, &r);
         replySize = r.dataSize();
     });
     usleep(50 * 1000);
-    child->kill();
+    mChild->kill();
     caller.join();
     EXPECT_EQ(pending.load(), DEAD_OBJECT);
     EXPECT_EQ(replySize.load(), 0u);
@@ -314,66 +300,57 @@ TEST_F(CrossProcess, KilledServiceFailsPendingAndLaterCallsAndSendsOneObituary) 
     EXPECT_EQ(deaths->count(), 1);
     EXPECT_EQ(second->count(), 1);
     EXPECT_TRUE(deaths->onPoolThread);
-    EXPECT_EQ(deaths->lastWho.promote(), svc);
+    EXPECT_EQ(deaths->lastWho.promote(), mSvc);
 
-    EXPECT_FALSE(svc->isBinderAlive());
+    EXPECT_FALSE(mSvc->isBinderAlive());
     Parcel d, r;
-    EXPECT_EQ(svc->transact(ECHO, d, &r), DEAD_OBJECT);
-    EXPECT_EQ(svc->pingBinder(), DEAD_OBJECT);
-    EXPECT_EQ(svc->linkToDeath(new DeathCounter), DEAD_OBJECT);
+    EXPECT_EQ(mSvc->transact(ECHO, d, &r), DEAD_OBJECT);
+    EXPECT_EQ(mSvc->pingBinder(), DEAD_OBJECT);
+    EXPECT_EQ(mSvc->linkToDeath(new DeathCounter), DEAD_OBJECT);
 }
 
-TEST_F(CrossProcess, UnlinkedRecipientHearsNothing) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, UnlinkedRecipientHearsNothing) {
     ProcessState::self()->startThreadPool();
     sp<DeathCounter> kept = new DeathCounter;
     sp<DeathCounter> dropped = new DeathCounter;
     int cookie = 0;
-    ASSERT_EQ(svc->linkToDeath(kept), NO_ERROR);
-    ASSERT_EQ(svc->linkToDeath(dropped, &cookie, 0), NO_ERROR);
+    ASSERT_EQ(mSvc->linkToDeath(kept), NO_ERROR);
+    ASSERT_EQ(mSvc->linkToDeath(dropped, &cookie, 0), NO_ERROR);
     // Other flags, or no recipient and another cookie: not found.
-    EXPECT_EQ(svc->unlinkToDeath(dropped, &cookie, 1), NAME_NOT_FOUND);
-    EXPECT_EQ(svc->unlinkToDeath(nullptr, reinterpret_cast<void*>(2), 0), NAME_NOT_FOUND);
+    EXPECT_EQ(mSvc->unlinkToDeath(dropped, &cookie, 1), NAME_NOT_FOUND);
+    EXPECT_EQ(mSvc->unlinkToDeath(nullptr, reinterpret_cast<void*>(2), 0), NAME_NOT_FOUND);
     // No recipient named: the cookie finds it.
     wp<IBinder::DeathRecipient> out;
-    EXPECT_EQ(svc->unlinkToDeath(nullptr, &cookie, 0, &out), NO_ERROR);
+    EXPECT_EQ(mSvc->unlinkToDeath(nullptr, &cookie, 0, &out), NO_ERROR);
     EXPECT_EQ(out.promote(), dropped);
-    child->kill();
+    mChild->kill();
     ASSERT_TRUE(kept->waitDeaths(1, 5000));
     usleep(50 * 1000);
     EXPECT_EQ(dropped->count(), 0);
-    EXPECT_EQ(svc->unlinkToDeath(kept), DEAD_OBJECT);
+    EXPECT_EQ(mSvc->unlinkToDeath(kept), DEAD_OBJECT);
 }
 
-TEST_F(CrossProcess, OversizedMessagesFail) {
-    std::unique_ptr<Child> child;
-    sp<IBinder> svc = startService("test.scripted", &child);
-    ASSERT_NE(svc, nullptr);
+TEST_F(CrossProcessService, OversizedMessagesFail) {
     const size_t limit = 1024 * 1024 - 8 * 1024;
     {
         Parcel big, r;
         big.writeInplace(limit + 4);
-        EXPECT_EQ(svc->transact(ECHO, big, &r), FAILED_TRANSACTION);
+        EXPECT_EQ(mSvc->transact(ECHO, big, &r), FAILED_TRANSACTION);
     }
     {
         Parcel n, r;
         n.writeInt32(static_cast<int32_t>(limit + 4));
-        EXPECT_EQ(svc->transact(BIG_REPLY, n, &r), FAILED_TRANSACTION);
+        EXPECT_EQ(mSvc->transact(BIG_REPLY, n, &r), FAILED_TRANSACTION);
         EXPECT_EQ(r.dataSize(), 0u);
     }
     {
         Parcel n, r;
         n.writeInt32(256 * 1024);
-        ASSERT_EQ(svc->transact(BIG_REPLY, n, &r), NO_ERROR);
+        ASSERT_EQ(mSvc->transact(BIG_REPLY, n, &r), NO_ERROR);
         ASSERT_EQ(r.dataSize(), 256u * 1024u);
         EXPECT_EQ(r.data()[256 * 1024 - 1], 0x5a);
     }
-    Parcel d, r;
-    d.writeInt32(1);
-    ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
-    EXPECT_EQ(r.readInt32(), 2);
+    expectEcho(mSvc, 1);
 }
 
 TEST_F(CrossProcess, ContextObjectWithoutServiceManagerFailsSoftly) {
@@ -445,4 +422,21 @@ TEST_F(CrossProcess, OneWayCallWithABinderReturnsAtOnceAndTheBinderArrives) {
     }));
     EXPECT_EQ(back.get(), raw);
     EXPECT_EQ(destroyed.load(), 0);
+}
+
+TEST_F(CrossProcess, ChildForkedAfterBinderUseTakesItsEndpointAlongAtExit) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer stops a child that starts threads after such a fork";
+#endif
+    ASSERT_EQ(defaultServiceManager()->checkService(String16("test.short")), nullptr);
+    ASSERT_TRUE(std::filesystem::exists(mRoot / ("/dev/binder/" + std::to_string(getpid()))));
+    Child child([] {
+        defaultServiceManager()->addService(String16("test.short"), new ScriptedService);
+        exit(0);
+    });
+    const std::string endpoint = mRoot / ("/dev/binder/" + std::to_string(child.pid()));
+    const int status = child.wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(std::filesystem::exists(endpoint));
 }

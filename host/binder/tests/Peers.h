@@ -1,6 +1,8 @@
 // Test processes: a child that serves a scripted binder object, and the objects it serves.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <binder/Binder.h>
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
@@ -296,6 +298,14 @@ inline sp<IBinder> waitService(const char* name, int ms = 10000) {
         if (b != nullptr || std::chrono::steady_clock::now() > end) return b;
         usleep(2000);
     }
+}
+
+// ECHO answers v + 1.
+inline void expectEcho(const sp<IBinder>& svc, int32_t v) {
+    Parcel d, r;
+    d.writeInt32(v);
+    ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
+    EXPECT_EQ(r.readInt32(), v + 1);
 }
 
 template <class Pred>

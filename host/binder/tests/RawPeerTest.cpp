@@ -31,7 +31,7 @@ struct RawHeader {
 static_assert(sizeof(RawHeader) == 48, "header");
 
 constexpr uint32_t kHello = 1, kTransaction = 2, kReply = 3;
-constexpr uint64_t kCallChannel = 2;
+constexpr uint64_t kControlChannel = 1, kCallChannel = 2;
 constexpr uint32_t kTypeHandle = 0x73682a85;  // 's' 'h' '*' 0x85
 
 struct RawObject {
@@ -61,6 +61,14 @@ bool rawSend(int fd, const RawHeader& h, const void* data = nullptr,
     if (data != nullptr) buf.append(static_cast<const char*>(data), h.dataSize);
     buf.append(reinterpret_cast<const char*>(offsets.data()), offsets.size() * 8);
     return send(fd, buf.data(), buf.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(buf.size());
+}
+
+// Opens the connection as channel `use`.
+bool hello(int fd, uint64_t use) {
+    RawHeader h;
+    h.kind = kHello;
+    h.arg = use;
+    return rawSend(fd, h);
 }
 
 // The reply's header and data; false when the connection ended instead.
@@ -104,10 +112,7 @@ protected:
 
     int openCall() {
         const int fd = rawConnect(mPath);
-        RawHeader hello;
-        hello.kind = kHello;
-        hello.arg = kCallChannel;
-        if (fd >= 0) rawSend(fd, hello);
+        if (fd >= 0) hello(fd, kCallChannel);
         return fd;
     }
 
@@ -119,13 +124,6 @@ protected:
         h.dataSize = static_cast<uint32_t>(size);
         h.objCount = static_cast<uint32_t>(objects);
         return h;
-    }
-
-    void expectEchoStillWorks() {
-        Parcel d, r;
-        d.writeInt32(7);
-        ASSERT_EQ(mService->transact(ECHO, d, &r), NO_ERROR);
-        EXPECT_EQ(r.readInt32(), 8);
     }
 
     testing_support::ScopedBoardRoot mRoot;
@@ -202,7 +200,7 @@ TEST_F(RawPeer, MalformedObjectTablesAreRefused) {
     ASSERT_TRUE(rawReply(fd, &h, &reply));
     EXPECT_EQ(h.status, DEAD_OBJECT);
     close(fd);
-    expectEchoStillWorks();
+    expectEcho(mService, 7);
 }
 
 TEST_F(RawPeer, OversizedOrGarbledMessagesEndTheConnection) {
@@ -229,10 +227,7 @@ TEST_F(RawPeer, OversizedOrGarbledMessagesEndTheConnection) {
     // A control channel that sends garbage is dropped too, and does not kill the service.
     const int ctl = rawConnect(mPath);
     ASSERT_GE(ctl, 0);
-    RawHeader hello;
-    hello.kind = kHello;
-    hello.arg = 1;
-    ASSERT_TRUE(rawSend(ctl, hello));
+    ASSERT_TRUE(hello(ctl, kControlChannel));
     RawHeader junk = transaction(ECHO, 16, 0);
     ASSERT_TRUE(rawSend(ctl, junk));
     EXPECT_TRUE(closedByPeer(ctl));
@@ -240,9 +235,9 @@ TEST_F(RawPeer, OversizedOrGarbledMessagesEndTheConnection) {
     // A connection that never says what it is for.
     const int mute = rawConnect(mPath);
     ASSERT_GE(mute, 0);
-    expectEchoStillWorks();
+    expectEcho(mService, 7);
     close(mute);
-    expectEchoStillWorks();
+    expectEcho(mService, 7);
 }
 
 TEST_F(RawPeer, OtherUidIsRefused) {
@@ -252,25 +247,17 @@ TEST_F(RawPeer, OtherUidIsRefused) {
     chmod((mRoot / "/dev").c_str(), 0755);
     chmod((mRoot / "/dev/binder").c_str(), 0755);
     chmod(mPath.c_str(), 0777);
-    const std::string path = mPath;
-    const uint64_t id = mId;
-    Child other([path, id] {
+    Child other([this] {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-        const int fd = rawConnect(path);
+        const int fd = rawConnect(mPath);
         if (fd < 0) _exit(4);
-        RawHeader hello;
-        hello.kind = kHello;
-        hello.arg = kCallChannel;
-        rawSend(fd, hello);
-        RawHeader h;
-        h.kind = kTransaction;
-        h.code = ECHO;
-        h.target = id;
-        rawSend(fd, h);
+        // Either may fail: the service may have closed the connection already.
+        hello(fd, kCallChannel);
+        rawSend(fd, transaction(ECHO, 0, 0));
         _exit(closedByPeer(fd) ? 0 : 1);
     });
     const int status = other.wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    expectEchoStillWorks();
+    expectEcho(mService, 7);
 }

@@ -6,7 +6,6 @@
 
 #include <errno.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -17,15 +16,16 @@
 
 #include <string>
 
+#include "common/BoardPath.h"
+#include "testing/BoardRoot.h"
+
 namespace testing_support {
 
 class ScopedServiceManager {
 public:
     ScopedServiceManager() {
-        const char* bin = getenv("PROJECT_BIN");
-        const std::string program = std::string(bin != nullptr ? bin : ".") + "/servicemanager";
-        const char* root = getenv("BOARD_ROOT");
-        mSocket = std::string(root != nullptr ? root : "") + "/dev/binder/servicemanager";
+        const std::string program = binDir() + "/servicemanager";
+        mSocket = board::path("/dev/binder/servicemanager");
         const pid_t parent = getpid();
         mPid = fork();
         if (mPid == 0) {
