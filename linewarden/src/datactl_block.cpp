@@ -45,18 +45,13 @@ uint16_t ZELK_AT_CheckSum(unsigned char* buf, unsigned int len) {
 uint16_t ZELK_AT_CalCRC(unsigned char* buf, int len) { return fd::ZELK_AT_CalCRC(buf, len); }
 
 int ZELK_AT_IsAllDataNullOrFull(unsigned char* buf, int len) {
-    int timesNull = 0, timesFull = 0;
-    while (timesNull < len && buf[timesNull] == 0x00) ++timesNull;
-    while (timesFull < len && buf[timesFull] == 0xFF) ++timesFull;
+    int timesNull = fd::leadingRun(buf, len, 0x00);
+    int timesFull = fd::leadingRun(buf, len, 0xFF);
     ZLOGE("<HDCP> timesNull=%d, timesFull=%d\n", timesNull, timesFull);
     return (timesNull == len || timesFull == len) ? 1 : 0;
 }
 
-int isAllDataNull(unsigned char* buf, int len) {
-    for (int i = 0; i < len; ++i)
-        if (buf[i] != 0x00) return 0;
-    return 1;
-}
+int isAllDataNull(unsigned char* buf, int len) { return fd::leadingRun(buf, len, 0x00) >= len ? 1 : 0; }
 
 int Char2Num(char c) {
     if (c >= '0' && c <= '9') return c - '0';

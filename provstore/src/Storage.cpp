@@ -60,9 +60,7 @@ unsigned ksvOneBits(const unsigned char ksv[kHdcpKsvLen]) {
 }
 
 bool allBytes(const unsigned char* p, size_t n, unsigned char v) {
-    for (size_t i = 0; i < n; ++i)
-        if (p[i] != v) return false;
-    return true;
+    return factorydata::leadingRun(p, static_cast<int>(n), v) == static_cast<int>(n);
 }
 
 // Reads the selection vector of an HDCP 1.x key; zeros when it cannot be read.
@@ -112,18 +110,13 @@ uint16_t ZELK_AT_CalCheckSum(int kind, unsigned char* buf, int len) {
 }
 
 int isAllDataNullOrFull(unsigned char* buf, int len) {
-    int timesNull = 0, timesFull = 0;
-    while (timesNull < len && buf[timesNull] == 0x00) ++timesNull;
-    while (timesFull < len && buf[timesFull] == 0xFF) ++timesFull;
+    int timesNull = factorydata::leadingRun(buf, len, 0x00);
+    int timesFull = factorydata::leadingRun(buf, len, 0xFF);
     LOGI("<HDCP> timesNull=%d, timesFull=%d\n", timesNull, timesFull);
     return timesNull == len || timesFull == len ? 1 : 0;
 }
 
-int isAllDataNull(unsigned char* buf, int len) {
-    for (int i = 0; i < len; ++i)
-        if (buf[i] != 0x00) return 0;
-    return 1;
-}
+int isAllDataNull(unsigned char* buf, int len) { return factorydata::leadingRun(buf, len, 0x00) >= len ? 1 : 0; }
 
 int KSVCount(unsigned char b) {
     int n = 0;
