@@ -428,6 +428,10 @@ TEST_F(CrossProcess, ChildForkedAfterBinderUseTakesItsEndpointAlongAtExit) {
 #if defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the thread sanitizer stops a child that starts threads after such a fork";
 #endif
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the leak checker at the child's exit counts the parent's runtime state, "
+                    "dropped by the fork, as leaked and changes the exit status";
+#endif
     ASSERT_EQ(defaultServiceManager()->checkService(String16("test.short")), nullptr);
     ASSERT_TRUE(std::filesystem::exists(mRoot / ("/dev/binder/" + std::to_string(getpid()))));
     Child child([] {
