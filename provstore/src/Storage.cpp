@@ -11,6 +11,7 @@
 #include "factorydata/Checksum.h"
 #include "factorydata/Layout.h"
 #include "factorydata/Records.h"
+#include "factorydata/Rules.h"
 
 using namespace factorydata;
 using provstore::IoResult;
@@ -459,14 +460,9 @@ int ReadDataLength(int offset, int len) {
     return static_cast<int>(v);
 }
 
-static bool inCommonArea(int offset, int len) {
-    return offset >= 0 && len >= 0 && offset <= static_cast<int>(kCommonDataLen) &&
-           len <= static_cast<int>(kCommonDataLen) - offset;
-}
-
 int eepromWrite(int offset, int len, const char* data) {
     LOGI("<Data> eeprom_write add:0x%x len=%d\n", offset, len);
-    if (data == nullptr || !inCommonArea(offset, len)) {
+    if (data == nullptr || !factorydata::inCommonArea(offset, len)) {
         LOGI("<Data> eeprom_write add:0x%x len=%d outside the common data\n", offset, len);
         return 0;
     }
@@ -478,7 +474,7 @@ int eepromWrite(int offset, int len, const char* data) {
 
 int eepromRead(int offset, int len, char* out) {
     LOGI("<Data> eeprom_read add:0x%x\n", offset);
-    if (out == nullptr || !inCommonArea(offset, len)) {
+    if (out == nullptr || !factorydata::inCommonArea(offset, len)) {
         LOGI("<Data> eeprom_read add:0x%x len=%d outside the common data\n", offset, len);
         return -1;
     }
