@@ -13,6 +13,8 @@
 #include "streamtap/rtsp_service.h"
 #include "testing/BoardRoot.h"
 #include "testing/Capture.h"
+#include "testing/NoThreadRoom.h"
+#include "streamtap/RtpSender.h"
 #include "streamtap/Capture.h"
 
 namespace {
@@ -184,3 +186,21 @@ TEST(ServiceApi, OpenFailsOnABoundPort) {
 }
 
 }  // namespace
+
+// No room for a thread: the server does not open, the senders do not start, and the process
+// goes on to say so instead of ending.
+TEST(ServiceApi, ThreadsThatCannotStartFailTheirCall) {
+    if (!testing_support::kThreadStartsCanFail) GTEST_SKIP() << "thread starts do not fail under a sanitizer";
+    testing_support::ScopedBoardRoot root;
+    int rc = testing_support::runWithoutThreadRoom([] {
+        rtsp_service_create();
+        int open = rtsp_service_open(0);
+        bool video = H264RtpTransportSession::instance()->Start();
+        bool audio = MP3RtpTransportSession::instance()->Start();
+        H264RtpTransportSession::instance()->CloseThread();
+        MP3RtpTransportSession::instance()->CloseThread();
+        rtsp_service_destroy();
+        return open != 0 && !video && !audio ? 7 : 1;
+    });
+    EXPECT_EQ(rc, 7);
+}

@@ -50,9 +50,10 @@ public:
     size_t client_count();
 
 protected:
-    RtpSenderBase(Lock& lock, const char* close_text) : m_static_lock(lock), m_close_text(close_text) {}
-    // Stops a running send loop, then runs body as the new one.
-    void start_thread(std::function<void()> body);
+    RtpSenderBase(Lock& lock, const char* module, const char* close_text)
+        : m_static_lock(lock), m_module(module), m_close_text(close_text) {}
+    // Stops a running send loop, then runs body as the new one; false when no thread could start.
+    bool start_thread(std::function<void()> body);
     void UpdateClientList();
     int open_socket(int port);
 
@@ -64,6 +65,7 @@ protected:
     std::atomic<uint8_t> m_dirty{0};
     std::atomic<uint32_t> m_reference{0};
     Lock& m_static_lock;
+    const char* m_module;
     const char* m_close_text;
 };
 
@@ -71,7 +73,8 @@ class H264RtpTransportSession : public RtpSenderBase {
 public:
     static H264RtpTransportSession* instance();
     static void release();
-    void Start();
+    // Starts the send loop; false when its thread could not start.
+    bool Start();
 
 private:
     H264RtpTransportSession();
@@ -82,7 +85,8 @@ class MP3RtpTransportSession : public RtpSenderBase {
 public:
     static MP3RtpTransportSession* instance();
     static void release();
-    void Start();
+    // Starts the send loop; false when its thread could not start.
+    bool Start();
 
 private:
     MP3RtpTransportSession();
