@@ -28,10 +28,11 @@ void pauseMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 
 void ack(en_CMD_AT_ERROR_TYPE e, unsigned char cmd, unsigned int param = 0) { ZELK_AT_ACKCmd(e, cmd, param); }
 
-int checksumText(const std::string& text, unsigned char* out, const char* what) {
+// `cutNote` is the log line of a text cut to kCheckSumLength.
+int checksumText(const std::string& text, unsigned char* out, const char* what, const char* cutNote) {
     int len = static_cast<int>(text.size());
     if (len >= kCheckSumLength) {
-        ZLOGE("len >= CheckSumLength ,just catch 60 words");
+        ZLOGE("%s", cutNote);
         len = kCheckSumLength;
     }
     memcpy(out, text.data(), static_cast<size_t>(len));
@@ -71,14 +72,15 @@ void ZELK_SendKeyIDCMD(unsigned int id, unsigned char code) {
 
 int ZelkFacUartTest::ZELK_FacHandler_GetTVChecksum(unsigned char* out) {
     FUN_START();
-    int len = checksumText(OnGetTVChecksumListener(), out, "TVChecksum");
+    int len = checksumText(OnGetTVChecksumListener(), out, "TVChecksum", "len >= CheckSumLength ,just catch 30 words");
     FUN_END();
     return len;
 }
 
 int ZelkFacUartTest::ZELK_FacHandler_GetFixedTVChecksum(unsigned char* out) {
     FUN_START();
-    int len = checksumText(OnGetTVFixedChecksumListener(), out, "TVFixedChecksum");
+    int len = checksumText(OnGetTVFixedChecksumListener(), out, "TVFixedChecksum",
+                           "len >= CheckSumLength ,just catch 60 words");
     FUN_END();
     return len;
 }
