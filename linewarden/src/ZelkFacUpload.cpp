@@ -77,6 +77,13 @@ void ZELK_AT_FileStart(unsigned char* frame) {
     g_KeyInfo.m_fileId = getBe32(frame + 5);
     g_KeyInfo.m_KeyLen = getBe32(frame + 9);
     unsigned char type = frame[13];
+    // The byte comes from the PC: only a value of the enumeration may become one.
+    if (type > EN_KEY_MAX) {
+        ZLOGE("file type %d unknown", type);
+        ZELK_InitKeyInfoStruct();
+        ZELK_AT_ACKCmd(EN_AT_CMD_PARAM_ERROR, 0x40, 0);
+        return;
+    }
     g_KeyInfo.m_KeyLive = static_cast<en_key_type_live>(type);
     unsigned char status = 0;
     if (g_ZELKFuns.ZELK_FAC_check_filetype(type, &status) != 0) {
