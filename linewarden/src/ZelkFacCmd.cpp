@@ -114,9 +114,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetTVChannel() { return 0; }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_ChangeTVNum(unsigned short number) {
     FUN_START();
-    Enter_HeartbeatPro();
-    bool rel = OnChangeTVNumListener(number);
-    Leave_HeartbeatPro(rel ? 1 : 0);
+    bool rel = WithHeartbeat([number] { return OnChangeTVNumListener(number); });
     FUN_END();
     return rel ? 0 : 1;
 }
@@ -207,9 +205,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_GetHDCPKSVCode(unsigned char out[
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SetAntennaAirCableMode(unsigned char cable) {
     FUN_START();
-    Enter_HeartbeatPro();
-    bool rel = OnSetAntennaAirCableListener(cable);
-    Leave_HeartbeatPro(rel ? 1 : 0);
+    bool rel = WithHeartbeat([cable] { return OnSetAntennaAirCableListener(cable); });
     pauseMs(150);
     FUN_END();
     return rel ? 1 : 0;
@@ -217,9 +213,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetAntennaAirCableMode(unsigned c
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SetATSCProNumber(unsigned char major, unsigned char minor) {
     FUN_START();
-    Enter_HeartbeatPro();
-    bool rel = OnSetATSCProNumberListener(major, minor);
-    Leave_HeartbeatPro(rel ? 1 : 0);
+    bool rel = WithHeartbeat([major, minor] { return OnSetATSCProNumberListener(major, minor); });
     pauseMs(150);
     FUN_END();
     return rel ? 0 : 1;
@@ -227,9 +221,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetATSCProNumber(unsigned char ma
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_GetCIFunctionStatus(unsigned char* out) {
     FUN_START();
-    Enter_HeartbeatPro();
-    int status = OnGetCIFunctionStatusListener();
-    Leave_HeartbeatPro(status);
+    int status = WithHeartbeat([] { return OnGetCIFunctionStatusListener(); });
     pauseMs(150);
     *out = static_cast<unsigned char>(status);
     FUN_END();
@@ -238,9 +230,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_GetCIFunctionStatus(unsigned char
 
 int ZelkFacUartTest::ZELK_FacHandler_GetIPAddr(unsigned char* out) {
     FUN_START();
-    Enter_HeartbeatPro();
-    std::string ip = OnGetIPAddrListener();
-    Leave_HeartbeatPro(1);
+    std::string ip = WithHeartbeat([] { return OnGetIPAddrListener(); }, [](const std::string&) { return 1; });
     int len = static_cast<int>(std::min<size_t>(ip.size(), kFrameMax - 6));
     memcpy(out, ip.data(), static_cast<size_t>(len));
     FUN_END();
@@ -250,9 +240,7 @@ int ZelkFacUartTest::ZELK_FacHandler_GetIPAddr(unsigned char* out) {
 unsigned char ZelkFacUartTest::ZELK_FacHandler_GetWifiTestResult(unsigned char* out) {
     FUN_START();
     ZLOGE("Enter WIFI Test Mode");
-    Enter_HeartbeatPro();
-    bool found = OnGetWifiTestResultStartListener();
-    Leave_HeartbeatPro(found ? 1 : 0);
+    bool found = WithHeartbeat([] { return OnGetWifiTestResultStartListener(); });
     *out = found ? 0 : 2;
     FUN_END();
     return 0;
@@ -277,9 +265,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_GetUSBConnectStatus(unsigned char
 unsigned char ZelkFacUartTest::ZELK_FacHandler_CheckBluetoothStatus(unsigned char* out) {
     FUN_START();
     ZLOGE("Enter Blue Test Mode");
-    Enter_HeartbeatPro();
-    OnCheckBluetoothStartListener();
-    Leave_HeartbeatPro(2);
+    WithHeartbeat([] { return OnCheckBluetoothStartListener(); }, [](int) { return 2; });
     *out = 2;
     FUN_END();
     return 0;
@@ -329,9 +315,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SendCommonDataToSystem(unsigned c
                                                                      unsigned char* outlen, unsigned char* outtype) {
     FUN_START();
     ZLOGE("cmdtype=%d, input=%s", type, reinterpret_cast<char*>(in));
-    Enter_HeartbeatPro();
-    int rel = OnSendCommonJNIToSystemListener(type, in, len, out, outlen, outtype);
-    Leave_HeartbeatPro(rel);
+    int rel = WithHeartbeat([=] { return OnSendCommonJNIToSystemListener(type, in, len, out, outlen, outtype); });
     if (*outlen > kCommonOutMax) *outlen = kCommonOutMax;
     ZLOGE("outputlen=%d, outputdata=%.*s", *outlen, *outlen, reinterpret_cast<char*>(out));
     FUN_END();

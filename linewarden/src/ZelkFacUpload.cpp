@@ -23,9 +23,7 @@ constexpr int kHdcp1xDataSpace = 512;
 template <typename Store>
 unsigned char storeWithHeartbeat(const unsigned char* data, unsigned int len, const char* resultLine, Store store) {
     std::vector<int> values(data, data + len);
-    ZelkFacUartTest::Enter_HeartbeatPro();
-    int rel = store(values.data(), static_cast<int>(len));
-    ZelkFacUartTest::Leave_HeartbeatPro(rel);
+    int rel = ZelkFacUartTest::WithHeartbeat([&] { return store(values.data(), static_cast<int>(len)); });
     ZLOGE(resultLine, rel);
     return rel == 1 ? EN_NO_ERROR : EN_WRITE_ERROR;
 }
