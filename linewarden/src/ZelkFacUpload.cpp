@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "factorydata/Rules.h"
 #include "linewarden/FacLog.h"
 #include "linewarden/ZelkFacCmd.h"
 #include "linewarden/datactl_block.h"
@@ -176,9 +177,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SaveHDCP1X(unsigned char* key, un
     if (len == static_cast<unsigned int>(kHdcp1xDataSpace)) {
         ZLOGE("<AT-HDCP1X> is Halvo HDCP1.0 no need checksum count");
     } else {
-        unsigned int s = 0;
-        for (int i = 0; i < kHdcp1xDataSpace - 2; ++i) s += key[i];
-        unsigned int expected = (0x10000u - (s % 65535u)) % 65535u;
+        unsigned int expected = factorydata::hdcp1xEmbeddedSum(key, kHdcp1xDataSpace - 2);
         unsigned int stored = key[len - 2] + 256u * key[len - 1];
         // Bytes 512 and 513 may be key material in a longer file: only the sums are logged.
         ZLOGE("<AT-HDCP1X> checksum=0x%04x,checksumCRC=0x%04x\n", expected, stored);

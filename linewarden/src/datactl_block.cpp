@@ -54,12 +54,7 @@ int ZELK_AT_IsAllDataNullOrFull(unsigned char* buf, int len) {
 
 int isAllDataNull(unsigned char* buf, int len) { return fd::leadingRun(buf, len, 0x00) >= len ? 1 : 0; }
 
-int Char2Num(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
+int Char2Num(char c) { return fd::hexDigitValue(c); }
 
 int BurnHDCPKeyByValue(int type, unsigned char* key, int len, int id) {
     unsigned keyAt, idAt, sumAt;

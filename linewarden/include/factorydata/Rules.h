@@ -26,4 +26,20 @@ inline unsigned kazRecordImage(const KazRecordLayout& rec, const unsigned char* 
     return n + 1;
 }
 
+// Value of one hexadecimal digit of a MAC text; 0 for any other character.
+inline int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return 0;
+}
+
+// The sum an HDCP 1.x key carries in itself, over its first `n` bytes:
+// (0x10000 - (s mod 65535)) mod 65535, s being the plain byte sum.
+inline unsigned hdcp1xEmbeddedSum(const unsigned char* key, unsigned n) {
+    unsigned s = 0;
+    for (unsigned i = 0; i < n; ++i) s += key[i];
+    return (0x10000u - (s % 65535u)) % 65535u;
+}
+
 }  // namespace factorydata
