@@ -174,10 +174,11 @@ TEST_F(UsbDisk, OnlyFilesAndFoldersArriveAndNothingIsWrittenThroughALink) {
     std::string diskFirst = attachDisk(r + "/disks/first");
     std::string diskSecond = attachDisk(r + "/disks/second");
     if (diskFirst.empty() || diskSecond.empty()) GTEST_SKIP() << "cannot attach loop devices";
-    // An entry already in the database folder that leads out of it.
+    // Entries already in the database folder that lead out of it: a file and a folder.
     const std::string db = r + "/tvdatabase/Database";
     fs::create_directories(db);
     fs::create_symlink(planted, db + "/y");
+    fs::create_directory_symlink(victimDir, db + "/nested");
 
     auto importDisk = [&](const std::string& disk) {
         // One disk, shown as sda and sda1, both bound to the same loop device.
@@ -211,6 +212,7 @@ TEST_F(UsbDisk, OnlyFilesAndFoldersArriveAndNothingIsWrittenThroughALink) {
     EXPECT_EQ(readFile(db + "/x"), "second x");
     EXPECT_EQ(readFile(db + "/y"), "second y");
     EXPECT_EQ(readFile(db + "/nested/deeper/list.db"), "second list");
+    EXPECT_FALSE(fs::exists(std::string(victimDir) + "/deeper"));
     for (const auto& e : fs::recursive_directory_iterator(db)) {
         fs::file_status st = fs::symlink_status(e.path());
         EXPECT_TRUE(fs::is_regular_file(st) || fs::is_directory(st)) << e.path();
