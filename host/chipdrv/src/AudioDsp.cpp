@@ -15,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -46,7 +47,7 @@ struct Slot {
     uint32_t esSize = kDefaultEsSize, pcmSize = kDefaultPcmSize;
     uint32_t esWrite = 0, esRead = 0, pcmWrite = 0;  // offsets inside the rings
     uint32_t playState = 0, command = 0, enabled = 0, frames = 0, pcmLevel = 0;
-    int64_t levelOverride = -1;
+    std::map<uint32_t, uint32_t> infoOverride;
     bool pcmOverride = false;
     HApi_AUDIO_PcmInfo overrideInfo{};
     HApi_AUDIO_PcmInfo info{};
@@ -402,7 +403,7 @@ const bool registered = onReset([] {
         s.busy = false;
         s.esSize = kDefaultEsSize;
         s.pcmSize = kDefaultPcmSize;
-        s.levelOverride = -1;
+        s.infoOverride.clear();
         s.pcmOverride = false;
         s.record12.clear();
         s.record13.clear();
@@ -465,7 +466,7 @@ int getInfo(Slot& s, uint32_t code, void* out) {
     case 20:
         std::memcpy(out, s.pcmOverride ? &s.overrideInfo : &s.info, sizeof(HApi_AUDIO_PcmInfo));
         return 1;
-    case 22: v = s.levelOverride >= 0 ? static_cast<uint32_t>(s.levelOverride) : s.esLevel(); break;
+    case 22: v = s.esLevel(); break;
     case 23: mapRings(); v = s.esBase(); break;
     case 24: v = s.esSize; break;
     case 25: mapRings(); v = s.pcmBase(); break;
@@ -475,6 +476,8 @@ int getInfo(Slot& s, uint32_t code, void* out) {
     case 34: v = dsp().trueHD; break;
     default: return 0;
     }
+    auto o = s.infoOverride.find(code);
+    if (o != s.infoOverride.end()) v = o->second;
     std::memcpy(out, &v, sizeof v);
     return 1;
 }
@@ -489,10 +492,13 @@ void setSlotBusy(int slot, bool busy) {
     dsp().slots[slot].busy = busy;
 }
 
-void overrideEsLevel(int slot, int64_t level) {
+void overrideEsLevel(int slot, int64_t level) { overrideInfo(slot, 22, level); }
+
+void overrideInfo(int slot, uint32_t code, int64_t value) {
     if (slot < 0 || slot >= kAudioSlots) return;
     std::lock_guard<std::mutex> g(dsp().lock);
-    dsp().slots[slot].levelOverride = level;
+    if (value < 0) dsp().slots[slot].infoOverride.erase(code);
+    else dsp().slots[slot].infoOverride[code] = static_cast<uint32_t>(value);
 }
 
 void overridePcmInfo(int slot, uint32_t counter, uint32_t address, uint32_t length) {

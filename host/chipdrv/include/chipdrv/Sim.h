@@ -58,6 +58,8 @@ constexpr int kAudioSlots = 3;
 void setSlotBusy(int slot, bool busy);
 // Info 22 of this slot reads `level` instead of the ring's real level; -1 removes the override.
 void overrideEsLevel(int slot, int64_t level);
+// Any scalar info code (1, 22, 28, 34, ...) of this slot reads `value`; -1 removes the override.
+void overrideInfo(int slot, uint32_t code, int64_t value);
 // Info 20 of this slot reads this record; clearPcmInfoOverride returns to the engine's own.
 void overridePcmInfo(int slot, uint32_t counter, uint32_t address, uint32_t length);
 void clearPcmInfoOverride(int slot);
