@@ -9,6 +9,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/crc.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
@@ -59,6 +60,15 @@ struct Slot {
     uint64_t esConsumed = 0, pcmProduced = 0;
     std::vector<uint8_t> record12, record13;
     size_t magicLeft = 0;  // stream-header bytes still to skip (AMR files)
+    // A FLAC file's "fLaC" header and metadata, gathered until complete: the decoder gets its
+    // STREAMINFO as set-up data, the parser only the frames.
+    std::vector<uint8_t> flacHeader;
+    bool flacHeaderDone = true;
+    // FLAC frames gathered here: libavcodec's FLAC parser holds several frames back for its own
+    // checks, which without an end of stream would never come out. A frame ends where the next
+    // sync code starts and its CRC-16 checks; so only the last frame waits.
+    std::vector<uint8_t> flacFrames;
+    size_t flacScanned = 0;
     std::vector<uint8_t> carry;  // XPCM bytes short of a whole sample frame
     // libavcodec engine
     AVCodecParserContext* parser = nullptr;
@@ -165,15 +175,26 @@ void rewind(Slot& s) {
         s.parser = av_parser_init(codecFor(s.mask));
     }
     s.magicLeft = s.mask == kMaskAmrNb ? 6 : s.mask == kMaskAmrWb ? 9 : 0;
+    s.flacHeader.clear();
+    s.flacHeaderDone = s.mask != kMaskFlac;
+    s.flacFrames.clear();
+    s.flacScanned = 0;
 }
 
-bool openCodec(Slot& s, AVCodecID id, int channels, int rate) {
+bool openCodec(Slot& s, AVCodecID id, int channels, int rate, const uint8_t* extra = nullptr, size_t extraSize = 0) {
     const AVCodec* codec = avcodec_find_decoder(id);
     if (codec == nullptr) return false;
+    avcodec_free_context(&s.ctx);
     s.ctx = avcodec_alloc_context3(codec);
-    s.pkt = av_packet_alloc();
-    s.frame = av_frame_alloc();
+    if (s.pkt == nullptr) s.pkt = av_packet_alloc();
+    if (s.frame == nullptr) s.frame = av_frame_alloc();
     if (s.ctx == nullptr || s.pkt == nullptr || s.frame == nullptr) return false;
+    if (extraSize > 0) {
+        s.ctx->extradata = static_cast<uint8_t*>(av_mallocz(extraSize + AV_INPUT_BUFFER_PADDING_SIZE));
+        if (s.ctx->extradata == nullptr) return false;
+        std::memcpy(s.ctx->extradata, extra, extraSize);
+        s.ctx->extradata_size = static_cast<int>(extraSize);
+    }
     if (channels > 0) av_channel_layout_default(&s.ctx->ch_layout, channels);
     if (rate > 0) s.ctx->sample_rate = rate;
     return avcodec_open2(s.ctx, codec, nullptr) == 0;
@@ -293,6 +314,73 @@ void decodePacket(Slot& s, const uint8_t* data, int size) {
     }
 }
 
+void frameFlac(Slot& s, const uint8_t* data, size_t n) {
+    std::vector<uint8_t>& b = s.flacFrames;
+    b.insert(b.end(), data, data + n);
+    const AVCRC* crc16 = av_crc_get_table(AV_CRC_16_ANSI);
+    size_t start = 0;
+    // Skip anything before the first sync code.
+    while (start + 1 < b.size() && !(b[start] == 0xFF && (b[start + 1] & 0xFE) == 0xF8)) ++start;
+    size_t p = std::max(s.flacScanned, start + 2);
+    for (; p + 1 < b.size(); ++p) {
+        if (b[p] != 0xFF || (b[p + 1] & 0xFE) != 0xF8) continue;
+        if (av_crc(crc16, 0, b.data() + start, p - start) != 0) continue;
+        std::vector<uint8_t> frame(b.begin() + static_cast<long>(start), b.begin() + static_cast<long>(p));
+        size_t size = frame.size();
+        frame.resize(size + AV_INPUT_BUFFER_PADDING_SIZE);
+        decodePacket(s, frame.data(), static_cast<int>(size));
+        start = p;
+    }
+    b.erase(b.begin(), b.begin() + static_cast<long>(start));
+    s.flacScanned = p - start;
+}
+
+void parse(Slot& s, uint8_t* data, size_t n) {
+    if (s.mask == kMaskFlac) {
+        frameFlac(s, data, n);
+        return;
+    }
+    while (n > 0) {
+        uint8_t* out = nullptr;
+        int outSize = 0;
+        int used = av_parser_parse2(s.parser, s.ctx, &out, &outSize, data, static_cast<int>(n), AV_NOPTS_VALUE,
+                                    AV_NOPTS_VALUE, 0);
+        if (used < 0) return;
+        data += used;
+        n -= static_cast<size_t>(used);
+        if (outSize > 0) decodePacket(s, out, outSize);
+    }
+}
+
+// Gathers the FLAC header; once complete, reopens the decoder with its STREAMINFO and parses
+// whatever followed it.
+void feedFlacHeader(Slot& s, const uint8_t* data, size_t n) {
+    std::vector<uint8_t>& h = s.flacHeader;
+    h.insert(h.end(), data, data + n);
+    if (h.size() < 4) return;
+    size_t pos = 0;
+    const uint8_t* info = nullptr;
+    if (std::memcmp(h.data(), "fLaC", 4) == 0) {
+        pos = 4;
+        for (;;) {
+            if (pos + 4 > h.size()) return;
+            size_t len = (size_t{h[pos + 1]} << 16) | (size_t{h[pos + 2]} << 8) | h[pos + 3];
+            if (pos + 4 + len > h.size()) return;
+            if ((h[pos] & 0x7F) == 0 && len >= 34) info = h.data() + pos + 4;
+            bool last = (h[pos] & 0x80) != 0;
+            pos += 4 + len;
+            if (last) break;
+        }
+    }
+    s.flacHeaderDone = true;
+    if (info != nullptr) openCodec(s, AV_CODEC_ID_FLAC, 0, 0, info, 34);
+    std::vector<uint8_t> rest(h.begin() + static_cast<long>(pos), h.end());
+    h.clear();
+    size_t restSize = rest.size();
+    rest.resize(restSize + AV_INPUT_BUFFER_PADDING_SIZE);
+    parse(s, rest.data(), restSize);
+}
+
 // Hands `n` ES bytes (padded for libavcodec) to the slot's engine.
 void feed(Slot& s, uint8_t* data, size_t n) {
     if (s.magicLeft > 0) {
@@ -321,16 +409,8 @@ void feed(Slot& s, uint8_t* data, size_t n) {
         return;
     }
     case Kind::Codec:
-        while (n > 0) {
-            uint8_t* out = nullptr;
-            int outSize = 0;
-            int used = av_parser_parse2(s.parser, s.ctx, &out, &outSize, data, static_cast<int>(n), AV_NOPTS_VALUE,
-                                        AV_NOPTS_VALUE, 0);
-            if (used < 0) return;
-            data += used;
-            n -= static_cast<size_t>(used);
-            if (outSize > 0) decodePacket(s, out, outSize);
-        }
+        if (!s.flacHeaderDone) feedFlacHeader(s, data, n);
+        else parse(s, data, n);
         return;
     }
 }
