@@ -96,6 +96,15 @@ protected:
         return out;
     }
 
+    // A 1000 Hz tone of one second made by ffmpeg, with `args` choosing layout and format.
+    std::string tone(const std::string& name, int rate, const std::string& args) {
+        std::string out = dir + "/" + name;
+        std::string cmd = "ffmpeg -v error -nostdin -y -f lavfi -i sine=frequency=1000:sample_rate=" +
+                          std::to_string(rate) + ":duration=1 " + args + " " + quote(out);
+        EXPECT_EQ(shell(cmd), 0) << cmd;
+        return out;
+    }
+
     std::vector<uint8_t> ffmpegDecode(const std::string& file, const std::string& input = "") {
         std::string out = file + ".ref.pcm";
         std::string cmd = "ffmpeg -v error -nostdin -y " + input + " -i " + quote(file) + " -f s16le " + quote(out);
@@ -184,10 +193,7 @@ TEST_F(Decode, StereoAc3IsByteIdenticalToFfmpeg) {
 }
 
 TEST_F(Decode, Ac3DownmixFollowsTheSetting) {
-    std::string file = dir + "/six.ac3";
-    ASSERT_EQ(shell("ffmpeg -v error -nostdin -y -f lavfi -i sine=frequency=1000:sample_rate=48000:duration=1 "
-                    "-ac 6 -c:a ac3 -b:a 448k -f ac3 " + quote(file)),
-              0);
+    std::string file = tone("six.ac3", 48000, "-ac 6 -c:a ac3 -b:a 448k -f ac3");
     std::vector<uint8_t> es = readFile(file);
     struct Case {
         int mode;
@@ -236,10 +242,7 @@ TEST_F(Decode, XpcmAndBypassCopyByteForByte) {
 }
 
 TEST_F(Decode, XpcmALawMatchesFfmpeg) {
-    std::string file = dir + "/t.alaw";
-    ASSERT_EQ(shell("ffmpeg -v error -nostdin -y -f lavfi -i sine=frequency=1000:sample_rate=8000:duration=1 "
-                    "-ac 2 -f alaw " + quote(file)),
-              0);
+    std::string file = tone("t.alaw", 8000, "-ac 2 -f alaw");
     std::vector<uint8_t> es = readFile(file);
     HvAdecHandle* h = openInit(HVADEC_CODEC_XPCM);
     ASSERT_NE(h, nullptr);

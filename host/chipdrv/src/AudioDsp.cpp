@@ -691,51 +691,51 @@ extern "C" int HApi_AUDIO_GetAudioInfo2(uint8_t id, uint32_t code, void* out) {
     return ok;
 }
 
-extern "C" int HApi_AUDIO_SetCommAudioInfo(uint32_t code, uintptr_t value1, uintptr_t value2) {
+namespace {
+
+// A setting shared by the slots: accepted for its one code only.
+template <typename Store>
+int setShared(const char* name, uint32_t code, uint32_t accepted, std::initializer_list<int64_t> args, Store store) {
     int ok = 0;
     std::lock_guard<std::mutex> g(dsp().lock);
-    if (code == 72 && !injectedFault("HApi_AUDIO_SetCommAudioInfo", code)) {
-        dsp().securityMode = value1;
+    if (code == accepted && !injectedFault(name, code)) {
+        store(dsp());
         ok = 1;
     }
-    record("HApi_AUDIO_SetCommAudioInfo", {code, static_cast<int64_t>(value1), static_cast<int64_t>(value2)}, ok);
+    record(name, args, ok);
     return ok;
+}
+
+template <typename T>
+T getShared(const char* name, uint32_t code, uint32_t accepted, T chipdrv::Dsp::*field) {
+    T v = 0;
+    std::lock_guard<std::mutex> g(dsp().lock);
+    if (code == accepted && !injectedFault(name, code)) v = dsp().*field;
+    record(name, {code}, static_cast<int64_t>(v));
+    return v;
+}
+
+}  // namespace
+
+extern "C" int HApi_AUDIO_SetCommAudioInfo(uint32_t code, uintptr_t value1, uintptr_t value2) {
+    return setShared("HApi_AUDIO_SetCommAudioInfo", code, 72,
+                     {code, static_cast<int64_t>(value1), static_cast<int64_t>(value2)},
+                     [&](chipdrv::Dsp& d) { d.securityMode = value1; });
 }
 
 extern "C" uintptr_t HApi_AUDIO_GetCommAudioInfo(uint32_t code) {
-    uintptr_t v = 0;
-    std::lock_guard<std::mutex> g(dsp().lock);
-    if (code == 83 && !injectedFault("HApi_AUDIO_GetCommAudioInfo", code)) v = dsp().r2State;
-    record("HApi_AUDIO_GetCommAudioInfo", {code}, static_cast<int64_t>(v));
-    return v;
+    return getShared("HApi_AUDIO_GetCommAudioInfo", code, 83, &chipdrv::Dsp::r2State);
 }
 
 extern "C" int HApi_AUDIO_SetAC3Info(uint32_t code, uint32_t value1, uint32_t value2) {
-    int ok = 0;
-    std::lock_guard<std::mutex> g(dsp().lock);
-    if (code == 6 && !injectedFault("HApi_AUDIO_SetAC3Info", code)) {
-        dsp().ac3Downmix = value1;
-        ok = 1;
-    }
-    record("HApi_AUDIO_SetAC3Info", {code, value1, value2}, ok);
-    return ok;
+    return setShared("HApi_AUDIO_SetAC3Info", code, 6, {code, value1, value2},
+                     [&](chipdrv::Dsp& d) { d.ac3Downmix = value1; });
 }
 
 extern "C" int HApi_SND_SetParam1(uint32_t code, uint32_t value) {
-    int ok = 0;
-    std::lock_guard<std::mutex> g(dsp().lock);
-    if (code == 15 && !injectedFault("HApi_SND_SetParam1", code)) {
-        dsp().delayMs = value;
-        ok = 1;
-    }
-    record("HApi_SND_SetParam1", {code, value}, ok);
-    return ok;
+    return setShared("HApi_SND_SetParam1", code, 15, {code, value}, [&](chipdrv::Dsp& d) { d.delayMs = value; });
 }
 
 extern "C" uint32_t HApi_SND_GetParam1(uint32_t code) {
-    uint32_t v = 0;
-    std::lock_guard<std::mutex> g(dsp().lock);
-    if (code == 14 && !injectedFault("HApi_SND_GetParam1", code)) v = dsp().delayMs;
-    record("HApi_SND_GetParam1", {code}, v);
-    return v;
+    return getShared("HApi_SND_GetParam1", code, 14, &chipdrv::Dsp::delayMs);
 }
