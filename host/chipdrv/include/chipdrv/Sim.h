@@ -66,6 +66,8 @@ void clearPcmInfoOverride(int slot);
 // Ring geometry of a slot (set before the decoder's Init reads it; 0 keeps the default).
 void setRingSizes(int slot, uint32_t esSize, uint32_t pcmSize);
 
+// A slot decodes only while enabled (20 = 1), commanded to play (21 = 3) and in play state 8;
+// the stop command (21 = 2) empties both rings.
 struct SlotView {
     bool allocated = false;
     uint32_t mask = 0;              // decoder-type mask it was allocated with
@@ -81,7 +83,7 @@ struct SlotView {
     std::vector<uint8_t> record13;  // last XPCM driver record
 };
 SlotView slot(int slot);
-// Downmix value last set (SetAC3Info 6), audio delay (SND 15), security mode (SetCommAudioInfo 72).
+// Downmix value last set (SetAC3Info 6): 1 and 2 downmix AC3 and AC3P to stereo.
 uint32_t ac3Downmix();
 // Sets what SND_GetParam1(14), GetCommAudioInfo(83) and info 34 report.
 void setAudioDelayReading(uint32_t ms);
