@@ -131,6 +131,8 @@ TEST_F(Decode, TonesSurviveEveryEngine) {
         {"t.eac3", HVADEC_CODEC_AC3P, "-c:a eac3 -b:a 192k -f eac3", 1536},
         {"t.flac", HVADEC_CODEC_FLAC, "-c:a flac -f flac", 4608},
         {"t.dts", HVADEC_CODEC_DTS, "-c:a dca -strict -2 -b:a 768k -f dts", 512},
+        {"lbr.dts", HVADEC_CODEC_DTSLBR, "-c:a dca -strict -2 -b:a 768k -f dts", 512},
+        {"hd.dts", HVADEC_CODEC_DTS_HD, "-c:a dca -strict -2 -b:a 768k -f dts", 512},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
