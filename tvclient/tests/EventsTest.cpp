@@ -118,7 +118,9 @@ TEST_F(TvEvents, SourceSwitchesAreSerialised) {
     for (auto& t : threads) t.join();
     EXPECT_EQ(recorder.maxInFlight(30), 1);
     EXPECT_EQ(recorder.maxInFlight(31), 1);
+    EXPECT_EQ(recorder.maxInFlight({30u, 31u}), 1) << "the two forms overlap";
     EXPECT_GT(recorder.maxInFlight(9), 1);
+    EXPECT_GT(recorder.maxInFlight({9u, 30u}), 1);
     EXPECT_EQ(log.count(ANDROID_LOG_DEBUG, "TvManager", "TvManager setInputSource : 28\n"), 3);
     EXPECT_EQ(log.count(ANDROID_LOG_DEBUG, "TvManager", "TvManager setInputSource : 1\n"), 3);
 }

@@ -13,6 +13,7 @@
 #include <utils/Mutex.h>
 #include <utils/String16.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -95,10 +96,23 @@ public:
         std::lock_guard<std::mutex> l(mMutex);
         const int n = ++mInFlight[code];
         if (n > mMaxInFlight[code]) mMaxInFlight[code] = n;
+        mSteps.push_back(Step{code, +1});
     }
     void leave(uint32_t code) {
         std::lock_guard<std::mutex> l(mMutex);
         --mInFlight[code];
+        mSteps.push_back(Step{code, -1});
+    }
+    // The most calls of any of `codes` that were in flight at once.
+    int32_t maxInFlightOf(const std::vector<uint32_t>& codes) {
+        std::lock_guard<std::mutex> l(mMutex);
+        int32_t now = 0, most = 0;
+        for (const Step& s : mSteps) {
+            if (std::find(codes.begin(), codes.end(), s.code) == codes.end()) continue;
+            now += s.delta;
+            most = std::max(most, now);
+        }
+        return most;
     }
     int32_t maxInFlight(uint32_t code) {
         std::lock_guard<std::mutex> l(mMutex);
@@ -114,6 +128,11 @@ private:
     sp<IBinder> mClient;
     int32_t mConnects = 0;
     std::map<uint32_t, int> mDelays, mInFlight, mMaxInFlight;
+    struct Step {
+        uint32_t code;
+        int delta;
+    };
+    std::vector<Step> mSteps;  // every entry and exit, in order
 };
 
 Journal gJournal;
@@ -151,7 +170,7 @@ private:
     sp<IBinder> mConnection;
 };
 
-enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7, STATUS = 8, RAW_EVENT = 9 };
+enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7, STATUS = 8, RAW_EVENT = 9, MAX_IN_FLIGHT_OF = 10 };
 
 // Sends one callback transaction to the connected client; its status, or DEAD_OBJECT without one.
 status_t sendEvent(uint32_t code, const Parcel& event) {
@@ -223,6 +242,12 @@ protected:
             case MAX_IN_FLIGHT:
                 reply->writeInt32(gJournal.maxInFlight(static_cast<uint32_t>(data.readInt32())));
                 return NO_ERROR;
+            case MAX_IN_FLIGHT_OF: {
+                std::vector<uint32_t> codes;
+                for (int32_t n = data.readInt32(); n > 0 && n < 1000; --n) codes.push_back(static_cast<uint32_t>(data.readInt32()));
+                reply->writeInt32(gJournal.maxInFlightOf(codes));
+                return NO_ERROR;
+            }
             default:
                 return BBinder::onTransact(code, data, reply, flags);
         }

@@ -91,7 +91,7 @@ private:
 // registered as service + ".recorder".
 class Recorder {
 public:
-    enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7, STATUS = 8, RAW_EVENT = 9 };
+    enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7, STATUS = 8, RAW_EVENT = 9, MAX_IN_FLIGHT_OF = 10 };
 
     struct Record {
         uint32_t code = 0;
@@ -184,6 +184,14 @@ public:
         Parcel data, reply;
         data.writeInt32(static_cast<int32_t>(code));
         mControl->transact(MAX_IN_FLIGHT, data, &reply);
+        return reply.readInt32();
+    }
+    // The most calls of any of `codes` in flight at once (calls of different codes counted together).
+    int32_t maxInFlight(const std::vector<uint32_t>& codes) {
+        Parcel data, reply;
+        data.writeInt32(static_cast<int32_t>(codes.size()));
+        for (uint32_t c : codes) data.writeInt32(static_cast<int32_t>(c));
+        mControl->transact(MAX_IN_FLIGHT_OF, data, &reply);
         return reply.readInt32();
     }
     int32_t connects() {
