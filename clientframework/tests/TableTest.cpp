@@ -46,7 +46,8 @@ struct Fields<demo::Items> {
       (int32_t index, demo::Item * out), (index, out), , SYNC, FORWARD)                             \
     M(X, 5, DEMO_PASS, passOn, (Passed<PassStatus>, InParcel, OutParcel),                           \
       (const android::Parcel& request, android::Parcel* reply), (request, reply), -1, SYNC, FORWARD) \
-    M(X, 6, DEMO_PING, ping, (void), (), (), , ONEWAY, FORWARD)
+    M(X, 6, DEMO_PING, ping, (void), (), (), , ONEWAY, FORWARD)                                    \
+    M(X, 7, DEMO_PUT, putItem, (void, InAs<demo::Item, demo::ItemReply>), (demo::Item item), (item), , SYNC, FORWARD)
 
 CF_DECLARE_SHAPES(Demo, DEMO_METHODS)
 
@@ -132,7 +133,7 @@ TEST(ClientTable, EveryRowThroughProxyStubAndFacade) {
     sp<IDemo> proxy = service->connect(sp<RefBase>());
     sp<DemoFacade> facade = new DemoFacade();
     ASSERT_TRUE(facade->open(service));
-    EXPECT_EQ(entries().size(), 6u);
+    EXPECT_EQ(entries().size(), 7u);
     for (const auto& e : entries()) {
         SCOPED_TRACE(e.name);
         for (int through = 0; through < 2; ++through) {

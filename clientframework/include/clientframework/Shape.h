@@ -1,10 +1,10 @@
 // How a service client is made from this: describe the connection interface once, as an X-macro
-// table with one row per method (code, constant, name, (result, parameter roles...),
-// (parameters), (arguments), no-connection result, SYNC | ONEWAY, facade kind); then expand the
-// table into the interface's pure virtuals, the proxy (Shape::call), the stub's switch
-// (Shape::serve) and the facade's forwarders. tvclient's TvManagerMethods.h is the worked
-// example. Methods that depart from the general rules get a role of their own (a struct with the
-// hooks of NoWire) rather than hand-written proxy and stub code.
+// table with one row per method (see Interface.h for its columns), and expand it with the
+// macros of Interface.h into the interface, proxy (Shape::call), stub (Shape::serve), defaults
+// and facade forwarders; CallTool.h and the test catalogue expand it too. tvclient's
+// TvManagerMethods.h is the worked example. Methods that depart from the general rules get a
+// role of their own (a struct with the hooks of NoWire) rather than hand-written proxy and stub
+// code; a new role needs a Sample (testing/Catalogue.h) and an Arg (CallTool.h) as well.
 //
 // The shape of one interface method: its result and, per parameter, the role the parameter plays
 // on the wire. One shape drives both sides: Shape::call is the proxy's transaction and
