@@ -100,14 +100,14 @@ public:
 class DemoFacade : public BBinder, public IBinder::DeathRecipient {
 public:
     static sp<DemoFacade> connect() { return nullptr; }
-    bool open(const sp<DemoService>& s) { return mDemo.open(mLock, s, sp<DemoFacade>(this)); }
-    void disconnect() { mDemo.close(mLock, this); }
-    void binderDied(const wp<IBinder>& who) override { mDemo.died(mLock, who); }
+    bool open(const sp<DemoService>& s) { return mConnection.open(mLock, s, sp<DemoFacade>(this)); }
+    void disconnect() { mConnection.close(mLock, this); }
+    void binderDied(const wp<IBinder>& who) override { mConnection.died(mLock, who); }
     CF_DECLARE_FORWARDERS(Demo, DEMO_METHODS)
 
 private:
     Mutex mLock;
-    clientframework::ConnectionSlot<IDemo> mDemo;
+    clientframework::ConnectionSlot<IDemo> mConnection;
 };
 CF_DEFINE_FORWARDERS(DemoFacade, Demo, DEMO_METHODS)
 

@@ -149,12 +149,12 @@
 #define CF_DEFINE_STATIC_FORWARDERS(Facade, N, getter, TABLE) TABLE(CF_STATIC_FACADE_ROW, (Facade, N, getter))
 
 // ---- Instance facade forwarders (each object made by connect() has its own connection): X is
-// (Facade, I); the facade has `mLock` (android::Mutex, a static one will do) and m##I, its
-// clientframework::ConnectionSlot<I##I> (mScanManagerImpl for ScanManagerImpl).
+// (Facade, I); the facade has `mLock` (android::Mutex) and `mConnection`
+// (clientframework::ConnectionSlot<I##I>).
 #define CF_FACADE_FORWARD(X, code, name, params, args, none)                                       \
     CF_RESULT(CF_SECOND(X), code) CF_FIRST(X)::name params {                                       \
         return ::clientframework::forward(                                                         \
-            mLock, CF_CAT(m, CF_SECOND(X)), [&]() -> CF_RESULT(CF_SECOND(X), code) { return none; },          \
+            mLock, mConnection, [&]() -> CF_RESULT(CF_SECOND(X), code) { return none; },          \
             [&](CF_CAT(I, CF_SECOND(X)) & connection) { return connection.name args; });                   \
     }
 #define CF_FACADE_OWN(X, code, name, params, args, none)
