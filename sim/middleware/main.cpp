@@ -22,14 +22,24 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--journal") == 0) journalPath = argv[i + 1];
     }
     sim::Journal journal(journalPath);
+    sim::TvState tv;
     sp<ProcessState> process = ProcessState::self();
     process->startThreadPool();
     sp<IServiceManager> sm = defaultServiceManager();
-    if (sm == nullptr || sm->addService(String16("halvo.TvManager"), new sim::SimTvService(journal)) != NO_ERROR) {
-        std::fprintf(stderr, "middleware-sim: cannot register halvo.TvManager\n");
-        return 1;
+    // The services of the board, one line each; they share the TV and the journal.
+    const struct {
+        const char* name;
+        sp<IBinder> service;
+    } services[] = {
+        {"halvo.TvManager", new sim::SimTvService(journal, tv)},
+    };
+    for (const auto& s : services) {
+        if (sm == nullptr || sm->addService(String16(s.name), s.service) != NO_ERROR) {
+            std::fprintf(stderr, "middleware-sim: cannot register %s\n", s.name);
+            return 1;
+        }
+        std::printf("middleware-sim: %s registered\n", s.name);
     }
-    std::printf("middleware-sim: halvo.TvManager registered\n");
     std::fflush(stdout);
     IPCThreadState::self()->joinThreadPool();
     return 0;

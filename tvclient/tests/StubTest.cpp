@@ -221,3 +221,68 @@ TEST(TvStub, NullOutputPointersAreNotWrittenThrough) {
     EXPECT_FALSE(pair.proxy->writeToFlashByBank(0, nullptr, 4));
     EXPECT_EQ(pair.stub->writes, 0);
 }
+
+// One request per shape, written out by hand, as the stub decodes it: literal values, narrowed
+// to each parameter's width.
+TEST(TvStub, HandWrittenRequestPerShape) {
+    struct W {
+        bool isString;
+        int64_t i;
+        const char* s;
+    };
+    auto I = [](int64_t v) { return W{false, v, nullptr}; };
+    auto S = [](const char* v) { return W{true, 0, v}; };
+    struct Case {
+        uint32_t code;
+        std::vector<W> request;  // after the token
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {2, {}, ""},
+        {5, {I(-7)}, "-7"},
+        {8, {I(1), I(0)}, "true, false"},
+        {8, {I(2), I(-1)}, "true, true"},  // any non-zero is true
+        {10, {}, ""},
+        {16, {}, ""},
+        {19, {S("a.bin")}, "\"a.bin\""},
+        {20, {S("/m.mp3"), I(500000)}, "\"/m.mp3\", 500000"},
+        {31, {I(28), I(0), I(1), I(0)}, "28, false, true, false"},
+        {32, {I(1), I(-2), I(300), I(23)}, "true, -2, 300, 23"},
+        {36, {S("k"), S("v")}, "\"k\", \"v\""},
+        {39, {I(0x18000)}, "-32768"},
+        {40, {I(1), I(0), I(0), I(1), I(0), S("/u")}, "{true,false,false,true,false,\"/u\"}"},
+        {42, {I(0x1FF)}, "255"},
+        {44, {S("n"), S("v"), I(1)}, "\"n\", \"v\", true"},
+        {47, {I(-12), I(0)}, "-12, false"},
+        {51, {I(0x1FE), I(3)}, "254, 3"},
+        {52, {I(-1), I(2)}, "4294967295, 2"},
+        {53, {I(2), I(3), I(0xAB), I(0x1CD), I(0xEF)}, "2, <abcdef>, 3"},
+        {54, {I(4096), I(2), I(0x10), I(0x20)}, "4096, 2, <1020>"},
+        {55, {I(0x10010), I(4)}, "16, 4"},
+        {56, {I(16), I(1), I(0x7F)}, "16, <7f>, 1"},
+        {58, {S("GetX")}, "\"GetX\""},
+        {69, {S("cmd"), I(5)}, "\"cmd\", 5"},
+        {75, {I(0x10001), I(1)}, "1, true"},
+        {76, {I(1), I(-2), I(3)}, "1, -2, 3"},
+        {84, {S("FLAG")}, "\"FLAG\""},
+        {85, {I(0)}, "false"},
+        {88, {}, ""},
+        {91, {I(-1)}, "4294967295"},
+        {93, {I(0), I(7)}, "false, 7"},
+        {97, {I(23), I(-3)}, "23, -3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Pair pair;
+        Parcel data, reply;
+        token(data);
+        for (const W& w : c.request) {
+            if (w.isString) data.writeString8(String8(w.s));
+            else data.writeInt32(static_cast<int32_t>(w.i));
+        }
+        ASSERT_EQ(pair.stub->transact(c.code, data, &reply), NO_ERROR);
+        ASSERT_EQ(pair.stub->calls.size(), 1u);
+        EXPECT_EQ(pair.stub->calls[0].code, c.code);
+        EXPECT_EQ(pair.stub->calls[0].arguments, c.decoded);
+    }
+}

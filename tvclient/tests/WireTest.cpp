@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Fixture.h"
+#include <clientframework/testing/Fixture.h>
 
 using namespace android;
 
@@ -309,14 +309,14 @@ protected:
         fill(reply, c.reply);
         recorder.script(c.code, reply);
         c.call();
-        tvtest::Recorder::Record r;
+        cftest::Recorder::Record r;
         ASSERT_TRUE(recorder.take(&r));
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.flags & IBinder::FLAG_ONEWAY, c.flags);
         EXPECT_EQ(r.bytes, expectedRequest(c.request));
     }
-    tvtest::Board board;
-    tvtest::Recorder recorder;
+    cftest::Board board;
+    cftest::Recorder recorder{"halvo.TvManager"};
 };
 
 }  // namespace
@@ -360,7 +360,7 @@ TEST_F(TvWire, CommonCommandCount) {
         if (c.length == 256) {
             EXPECT_EQ(values[255], -1);
         }
-        tvtest::Recorder::Record r;
+        cftest::Recorder::Record r;
         ASSERT_TRUE(recorder.take(&r));
         EXPECT_EQ(r.bytes, expectedRequest({S("x"), I(77)}));
     }
@@ -374,4 +374,100 @@ TEST_F(TvWire, ShortReadReply) {
     EXPECT_EQ(buf[0], 0x41);
     EXPECT_EQ(buf[1], 0);
     EXPECT_EQ(buf[3], 0);
+}
+
+namespace {
+
+// One number field of a record's layout table, in wire order: its name, whether it is a bool,
+// and how to read it from the record.
+template <class R>
+struct Field {
+    const char* name;
+    bool isBool;
+    std::function<int64_t(const R&)> get;
+};
+#define NUM(R, m) Field<R>{#m, false, [](const R& r) -> int64_t { return r.m; }}
+#define ELEM(R, m, i) Field<R>{#m "[" #i "]", false, [](const R& r) -> int64_t { return r.m[i]; }}
+#define FLAG(R, m) Field<R>{#m, true, [](const R& r) -> int64_t { return r.m; }}
+
+// Values for pass `pass` of a layout: numbers all distinct (also across passes); bool k takes
+// bit `pass` of k + 1, so over three passes no two bools (of up to seven) read alike.
+template <class R>
+std::vector<int64_t> layoutValues(const std::vector<Field<R>>& layout, int pass) {
+    std::vector<int64_t> v;
+    int numbers = 0, bools = 0;
+    for (const auto& f : layout) {
+        if (f.isBool) v.push_back(((++bools) >> pass) & 1);
+        else v.push_back(10 + 40 * pass + numbers++);
+    }
+    return v;
+}
+
+using P = DTV_SPECIFIC_PROGINFO;
+// The reply of code 88 after the service name.
+const std::vector<Field<P>> kProgInfoLayout = {
+    NUM(P, m_u32Number), NUM(P, m_u16Width), NUM(P, m_u16Height), NUM(P, m_u16FrameRate),
+    FLAG(P, m_bInterlace), NUM(P, m_eServiceType), ELEM(P, aISOLangInfo, 0), ELEM(P, aISOLangInfo, 1),
+    ELEM(P, aISOLangInfo, 2), NUM(P, aISOLangInfo_AudMode), NUM(P, aISOLangInfo_AudType),
+    NUM(P, aISOLangInfo_IsValid), NUM(P, u16AudPID), NUM(P, u8AudType), FLAG(P, bBroadcastMixAD),
+    NUM(P, u8AACType), NUM(P, u8AACProfileAndLevel), NUM(P, m_eVideoType), FLAG(P, m_bMHEG5Service),
+    FLAG(P, m_bSubtitleService), FLAG(P, m_bTTXService), FLAG(P, m_bCCService), FLAG(P, m_bHD),
+    FLAG(P, m_bAD), NUM(P, m_u8AudioTrackNum), NUM(P, m_u8SubtitleNum), NUM(P, m_enAspectRatio),
+    NUM(P, m_enGenreType), NUM(P, m_u8ParentalRating)};
+
+using T = TvTypeInfo;
+// The reply of code 16.
+const std::vector<Field<T>> kTvInfoLayout = {
+    NUM(T, eTV_type), NUM(T, eATV_type), NUM(T, eDTV_type), NUM(T, eAUDIO_type), NUM(T, eSTB_type),
+    NUM(T, eIPEnable_type), ELEM(T, u8RoutePath, 0), ELEM(T, u8RoutePath, 1), ELEM(T, u8RoutePath, 2),
+    ELEM(T, u8RoutePath, 3)};
+
+using U = TvUsbUpgradeCfg;
+// The request of code 40 before the path.
+const std::vector<Field<U>> kUsbCfgLayout = {FLAG(U, IsUpgradeKernel), FLAG(U, IsUpgradeRootfs),
+                                             FLAG(U, IsUpgradeHvlib), FLAG(U, IsUpgradeApplication),
+                                             FLAG(U, IsUpgradeConfig)};
+
+}  // namespace
+
+// Every field of every record, each with a value of its own, against the layout tables above.
+TEST_F(TvWire, EveryRecordFieldInItsPlace) {
+    EXPECT_EQ(kProgInfoLayout.size(), 29u);
+    for (int pass = 0; pass < 3; ++pass) {
+        SCOPED_TRACE(pass);
+        const auto values = layoutValues(kProgInfoLayout, pass);
+        std::vector<Item> reply = {S("Prog")};
+        for (int64_t v : values) reply.push_back(I(v));
+        check(WireCase{88, {}, reply, [&] {
+                           P p;
+                           TvManager::getCurrentProgramSpecificInfo(&p);
+                           EXPECT_STREQ(p.m_sServiceName.string(), "Prog");
+                           for (size_t k = 0; k < kProgInfoLayout.size(); ++k)
+                               EXPECT_EQ(kProgInfoLayout[k].get(p), values[k]) << kProgInfoLayout[k].name;
+                       }});
+
+        const auto usb = layoutValues(kUsbCfgLayout, pass);
+        std::vector<Item> request;
+        for (int64_t v : usb) request.push_back(I(v));
+        request.push_back(S("/usb"));
+        check(WireCase{40, request, {I(1)}, [&] {
+                           U cfg;
+                           cfg.IsUpgradeKernel = usb[0];
+                           cfg.IsUpgradeRootfs = usb[1];
+                           cfg.IsUpgradeHvlib = usb[2];
+                           cfg.IsUpgradeApplication = usb[3];
+                           cfg.IsUpgradeConfig = usb[4];
+                           cfg.acPath = String8("/usb");
+                           EXPECT_TRUE(TvManager::resetForUsbUpgrade(cfg));
+                       }});
+    }
+    const auto info = layoutValues(kTvInfoLayout, 0);
+    std::vector<Item> reply;
+    for (int64_t v : info) reply.push_back(I(v));
+    check(WireCase{16, {}, reply, [&] {
+                       T t;
+                       TvManager::getTvInfo(t);
+                       for (size_t k = 0; k < kTvInfoLayout.size(); ++k)
+                           EXPECT_EQ(kTvInfoLayout[k].get(t), info[k]) << kTvInfoLayout[k].name;
+                   }});
 }
