@@ -75,7 +75,12 @@ bool handleControlMessage(Impl* p, const MsgHeader& h, pid_t from, Peer* peer, i
 
 bool Impl::ensureEndpoint() {
     Lock l(lock, Rank::Endpoint);
-    if (endpointTried) return endpointOk;
+    if (endpointTried) {
+        // Programs keep one board root; a test binary that runs its cases in one process moves
+        // to each case's root, and its endpoint goes along (the old one stays open).
+        if (endpointOk && !contextManager && wire::endpointDir() != endpointDir) listenAgain();
+        return endpointOk;
+    }
     endpointTried = true;
 
     const std::string dev = board::path("/dev");
@@ -118,6 +123,7 @@ bool Impl::ensureEndpoint() {
     epoll_ctl(poolEpoll, EPOLL_CTL_ADD, workEvent, &ev);
 
     watch(IoItem{IoItem::LISTEN, listenFd, 0, 0, nullptr});
+    endpointDir = dir;
 
     std::thread([this] { ioLoop(); }).detach();
     endpointOk = true;
@@ -135,6 +141,17 @@ bool Impl::ensureEndpoint() {
     return true;
 }
 
+void Impl::listenAgain() {
+    const std::string dir = wire::endpointDir();
+    mkdir(board::path("/dev").c_str(), 0755);
+    mkdir(dir.c_str(), 0700);
+    const int fd = wire::listenAt(wire::endpointPath(std::to_string(selfPid)));
+    if (fd < 0) return;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    watch(IoItem{IoItem::LISTEN, fd, 0, 0, nullptr});
+    endpointDir = dir;
+}
+
 void Impl::ioLoop() {
     epoll_event events[16];
     for (;;) {
@@ -144,7 +161,7 @@ void Impl::ioLoop() {
             switch (item->type) {
                 case IoItem::LISTEN:
                     for (;;) {
-                        const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+                        const int fd = accept4(item->fd, nullptr, nullptr, SOCK_CLOEXEC);
                         if (fd < 0) break;
                         pid_t pid = 0;
                         uid_t uid = 0;
@@ -268,12 +285,16 @@ std::shared_ptr<Peer> Impl::newPeer(pid_t pid) {
 }
 
 std::shared_ptr<Peer> Impl::contextPeer() {
+    // The service manager of the board root in force; a dead one, or one of another root, is
+    // replaced by whichever listens there now.
+    const std::string path = wire::endpointPath("servicemanager");
+    std::shared_ptr<Peer> old;
     {
         Lock l(handleLock, Rank::Handles);
-        if (handles[0].peer != nullptr) return handles[0].peer;
+        old = handles[0].peer;
+        if (old != nullptr && !old->dead.load() && old->path == path) return old;
     }
     if (!ensureEndpoint()) return nullptr;
-    const std::string path = wire::endpointPath("servicemanager");
     pid_t pid = 0;
     const int fd = wire::openChannel(path, wire::kControlChannel, 0, &pid, nullptr);
     if (fd < 0) return nullptr;  // not running (yet): later calls try again
@@ -283,13 +304,20 @@ std::shared_ptr<Peer> Impl::contextPeer() {
     peer->controlFds.push_back(fd);
     {
         Lock l(handleLock, Rank::Handles);
-        if (handles[0].peer != nullptr) {
-            close(fd);
-            return handles[0].peer;
+        HandleEntry& e = handles[0];
+        if (e.peer != old) {
+            close(fd);  // another thread was first
+            return e.peer;
         }
-        handles[0].peer = peer;
-        handles[0].owner = pid;
-        handles[0].id = 0;
+        e.peer = peer;
+        e.owner = pid;
+        e.id = 0;
+        if (e.dead) {
+            // Proxies of the old one stay dead; the next lookup makes a live one.
+            e.dead = false;
+            e.raw = nullptr;
+            e.proxy.clear();
+        }
     }
     {
         Lock l(peerLock, Rank::Peers);
@@ -297,6 +325,8 @@ std::shared_ptr<Peer> Impl::contextPeer() {
         peers[pid] = peer;
     }
     watch(IoItem{IoItem::CONTROL, fd, pid, 0, peer});
+    // One of another board root that still runs: this process no longer uses it.
+    if (old != nullptr) runtime::peerDied(old);
     return peer;
 }
 

@@ -4,7 +4,10 @@
 #include "ObjectTable.h"
 
 #include <string.h>
+#include <stdlib.h>
 #include <sys/random.h>
+
+#include <algorithm>
 
 #include <log/log.h>
 
@@ -41,7 +44,8 @@ void Impl::releaseLocal(uint64_t id, pid_t pid, int64_t n) {
         if (it == exports.end()) return;
         Export& e = it->second;
         auto c = e.counts.find(pid);
-        if (c == e.counts.end()) return;
+        // Only what that process holds can go; another count is forged and ignored.
+        if (c == e.counts.end() || n <= 0 || n > c->second) return;
         c->second -= n;
         if (c->second <= 0) e.counts.erase(c);
         if (e.counts.empty() && !e.pinned) drop = std::move(e.holder);
@@ -69,15 +73,13 @@ uint64_t Impl::randomId() {
 
 sp<IBinder> Impl::proxyFor(pid_t owner, uint64_t id, status_t* err) {
     *err = NO_ERROR;
+    sp<BpBinder> known;  // released after the lock, should it be the last reference
     {
         Lock l(handleLock, Rank::Handles);
         auto it = byKey.find({owner, id});
-        if (it != byKey.end()) {
-            HandleEntry& e = handles[static_cast<size_t>(it->second)];
-            sp<BpBinder> b = e.proxy.promote();
-            if (b != nullptr) return b;
-        }
+        if (it != byKey.end()) known = handles[static_cast<size_t>(it->second)].proxy.promote();
     }
+    if (known != nullptr) return known;
     std::shared_ptr<Peer> peer = peerFor(owner);
     const status_t st = acquireRemote(peer, id);
     if (st == NAME_NOT_FOUND) {
@@ -96,9 +98,16 @@ sp<IBinder> Impl::proxyFor(pid_t owner, uint64_t id, status_t* err) {
             if (result != nullptr) extraRef = st == NO_ERROR;
         }
         if (result == nullptr) {
-            const int32_t handle = static_cast<int32_t>(handles.size());
-            handles.emplace_back();
-            HandleEntry& e = handles.back();
+            int32_t handle;
+            if (!freeHandles.empty()) {
+                handle = freeHandles.back();
+                freeHandles.pop_back();
+            } else {
+                handle = static_cast<int32_t>(handles.size());
+                handles.emplace_back();
+            }
+            peer->handles.push_back(handle);
+            HandleEntry& e = handles[static_cast<size_t>(handle)];
             e.owner = owner;
             e.id = id;
             e.peer = peer;
@@ -211,6 +220,13 @@ void proxyGone(BpBinder* proxy) {
         id = e.id;
         auto it = p->byKey.find({e.owner, e.id});
         if (it != p->byKey.end() && it->second == handle) p->byKey.erase(it);
+        // The entry is free for the next proxy.
+        if (peer != nullptr) {
+            auto& hs = peer->handles;
+            hs.erase(std::remove(hs.begin(), hs.end(), handle), hs.end());
+        }
+        e = Impl::HandleEntry{};
+        p->freeHandles.push_back(handle);
     }
     if (release && peer != nullptr) p->sendControl(peer, wire::RELEASE, 1, id);
 }
@@ -218,15 +234,18 @@ void proxyGone(BpBinder* proxy) {
 void forgetPeer(Impl* p, const std::shared_ptr<Peer>& peer, std::vector<sp<BpBinder>>* dead,
                 std::vector<sp<BBinder>>* drop) {
     {
+        // Only that peer's handles (and the context object's, when it was the context manager).
         Lock l(p->handleLock, Rank::Handles);
-        for (size_t h = 0; h < p->handles.size(); h++) {
-            Impl::HandleEntry& e = p->handles[h];
+        std::vector<int32_t> hs = peer->handles;
+        if (p->handles[0].peer == peer) hs.push_back(0);
+        for (int32_t h : hs) {
+            Impl::HandleEntry& e = p->handles[static_cast<size_t>(h)];
             if (e.peer != peer || e.dead) continue;
             e.dead = true;
             sp<BpBinder> b = e.proxy.promote();
             if (b != nullptr) dead->push_back(b);
             auto it = p->byKey.find({e.owner, e.id});
-            if (it != p->byKey.end() && it->second == static_cast<int32_t>(h)) p->byKey.erase(it);
+            if (it != p->byKey.end() && it->second == h) p->byKey.erase(it);
         }
     }
     Lock l(p->exportLock, Rank::Exports);
@@ -250,7 +269,10 @@ status_t adopt(Message* msg, Parcel* out) {
     uint64_t end = 0;
     for (uint64_t off : msg->offsets) {
         // As the driver does: every object lies inside the data, aligned, in order, apart.
-        if (off % 4 != 0 || off < end || off + sizeof(flat_binder_object) > size) return BAD_VALUE;
+        // Compared without adding to `off`, which could wrap past 2^64.
+        if (off % 4 != 0 || off < end || off > size || size - off < sizeof(flat_binder_object)) {
+            return BAD_VALUE;
+        }
         end = off + sizeof(flat_binder_object);
         flat_binder_object flat;
         memcpy(&flat, msg->data + off, sizeof(flat));

@@ -83,6 +83,7 @@ struct Peer {
     Mutex writeLock;               // Rank::PeerWrite: one writer at a time on the control channel
     std::vector<int> controlFds;   // under writeLock; the I/O thread reads them
     std::atomic<bool> dead{false};
+    std::vector<int32_t> handles;  // under Impl::handleLock: this process's handles of its objects
 };
 
 constexpr size_t kDefaultMaxThreads = 15;
@@ -154,6 +155,7 @@ public:
     bool endpointTried = false;
     bool endpointOk = false;
     int listenFd = -1;
+    std::string endpointDir;  // the folder listened in
     int ioEpoll = -1;
     int poolEpoll = -1;
     int workEvent = -1;
@@ -171,6 +173,7 @@ public:
 
     Mutex handleLock;  // Rank::Handles
     std::vector<HandleEntry> handles{HandleEntry{}};  // handle 0: the context object
+    std::vector<int32_t> freeHandles;  // entries whose proxy is gone, for the next new proxy
     std::map<std::pair<pid_t, uint64_t>, int32_t> byKey;
 
     Mutex peerLock;  // Rank::Peers
@@ -192,6 +195,7 @@ public:
 
     // Endpoint.cpp: the endpoint, the I/O thread and the control channels.
     bool ensureEndpoint();
+    void listenAgain();  // under lock: listens in the board root now in force
     void ioLoop();
     void watch(IoItem item);  // the I/O thread reads item.fd from now on
     void handleHello(IoItem* item);

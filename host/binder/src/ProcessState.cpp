@@ -13,6 +13,7 @@
 #include "BinderRuntime.h"
 #include "ProcessImpl.h"
 #include "Runtime.h"
+#include "Wire.h"
 
 namespace android {
 
@@ -115,6 +116,18 @@ bool ProcessState::becomeContextManager(context_check_func /*checkFunc*/, void* 
 }
 
 sp<IBinder> ProcessState::getStrongProxyForHandle(int32_t handle) {
+    if (handle == 0) {
+        // A service manager that died (or belongs to another board root): look for the one
+        // that runs now.
+        bool stale;
+        {
+            Lock l(mImpl->handleLock, Rank::Handles);
+            const Impl::HandleEntry& e = mImpl->handles[0];
+            stale = e.peer != nullptr &&
+                    (e.dead || e.peer->path != wire::endpointPath("servicemanager"));
+        }
+        if (stale) mImpl->contextPeer();
+    }
     Lock l(mImpl->handleLock, Rank::Handles);
     if (handle < 0 || static_cast<size_t>(handle) >= mImpl->handles.size()) return nullptr;
     Impl::HandleEntry& e = mImpl->handles[static_cast<size_t>(handle)];

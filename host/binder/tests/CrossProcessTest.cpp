@@ -444,3 +444,25 @@ TEST_F(CrossProcess, ChildForkedAfterBinderUseTakesItsEndpointAlongAtExit) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(std::filesystem::exists(endpoint));
 }
+
+TEST_F(CrossProcess, RestartedServiceManagerIsFoundOnTheNextCall) {
+    sp<Callback> mine = new Callback;
+    ASSERT_EQ(defaultServiceManager()->addService(String16("test.mine"), mine), NO_ERROR);
+    sp<IServiceManager> before = defaultServiceManager();
+    mSm.stop();
+    ASSERT_TRUE(eventually([&] { return !IInterface::asBinder(before)->isBinderAlive(); }));
+    EXPECT_EQ(defaultServiceManager()->checkService(String16("test.mine")), nullptr);
+    testing_support::ScopedServiceManager again;
+    ASSERT_TRUE(again.ready());
+    // The new one knows nothing of the old one's table; this process registers anew.
+    EXPECT_EQ(defaultServiceManager()->checkService(String16("test.mine")), nullptr);
+    ASSERT_EQ(defaultServiceManager()->addService(String16("test.mine"), mine), NO_ERROR);
+    std::unique_ptr<Child> child;
+    sp<IBinder> svc = startService("test.after", &child);
+    ASSERT_NE(svc, nullptr);
+    expectEcho(svc, 4);
+    Vector<String16> names = defaultServiceManager()->listServices();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], String16("test.after"));
+    EXPECT_EQ(names[1], String16("test.mine"));
+}

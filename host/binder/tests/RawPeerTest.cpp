@@ -166,6 +166,7 @@ TEST_F(RawPeer, MalformedObjectTablesAreRefused) {
         {"unaligned offset", 32, {2}, {good}},
         {"object past the data", 24, {8}, {good}},
         {"offset far past the data", 24, {1ull << 40}, {good}},
+        {"offset that wraps past 2^64", 24, {~0ull - 7}, {good}},
         {"overlapping objects", 48, {0, 12}, {good, good}},
         {"offsets out of order", 48, {24, 0}, {good, good}},
         {"unknown object type", 24, {0}, {{0x12345678, 0, mOwner, mId}}},
@@ -178,7 +179,7 @@ TEST_F(RawPeer, MalformedObjectTablesAreRefused) {
     for (const Case& c : cases) {
         std::vector<uint8_t> data(c.dataSize, 0);
         for (size_t i = 0; i < c.offsets.size(); i++) {
-            if (c.offsets[i] + sizeof(RawObject) <= c.dataSize) {
+            if (c.offsets[i] <= c.dataSize && c.dataSize - c.offsets[i] >= sizeof(RawObject)) {
                 memcpy(data.data() + c.offsets[i], &c.objects[i], sizeof(RawObject));
             }
         }
@@ -260,4 +261,39 @@ TEST_F(RawPeer, OtherUidIsRefused) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectEcho(mService, 7);
+}
+
+TEST_F(RawPeer, ServiceManagerRefusesAServiceWhoseProcessIsGone) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    // ADD_SERVICE (3) to the context object, by hand: token, name, a handle of `gone`, 0.
+    Parcel p;
+    p.writeInterfaceToken(String16("android.os.IServiceManager"));
+    p.writeString16(String16("test.orphan"));
+    const uint64_t at = p.dataPosition();
+    const RawObject orphan{kTypeHandle, 0x17f, static_cast<uint64_t>(gone), 1};
+    p.write(&orphan, sizeof(orphan));
+    p.writeInt32(0);
+    const int fd = rawConnect(mRoot / "/dev/binder/servicemanager");
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(hello(fd, kCallChannel));
+    RawHeader h;
+    h.kind = kTransaction;
+    h.code = 3;
+    h.dataSize = static_cast<uint32_t>(p.dataSize());
+    h.objCount = 1;
+    ASSERT_TRUE(rawSend(fd, h, p.data(), {at}));
+    std::vector<uint8_t> reply;
+    ASSERT_TRUE(rawReply(fd, &h, &reply));
+    EXPECT_EQ(h.kind, kReply);
+    EXPECT_EQ(h.status, 0);
+    ASSERT_EQ(reply.size(), 4u);
+    int32_t result;
+    memcpy(&result, reply.data(), 4);
+    EXPECT_EQ(result, DEAD_OBJECT);
+    close(fd);
+    Vector<String16> names = defaultServiceManager()->listServices();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], String16("test.raw"));
 }
