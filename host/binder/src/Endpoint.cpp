@@ -48,7 +48,8 @@ bool handleControlMessage(Impl* p, const MsgHeader& h, pid_t from, Peer* peer, i
             r.target = h.target;
             if (fd < 0 || peer == nullptr) break;
             Lock l(peer->writeLock, Rank::PeerWrite);
-            if (!peer->dead.load()) wire::sendAll(fd, &r, sizeof(r));
+            // Never waits: a peer that does not read its answers is dropped.
+            if (!peer->dead.load() && !wire::sendNow(fd, &r, sizeof(r))) shutdown(fd, SHUT_RDWR);
             break;
         }
         case wire::ACQUIRE_DONE: {
@@ -155,7 +156,15 @@ void Impl::listenAgain() {
 void Impl::ioLoop() {
     epoll_event events[16];
     for (;;) {
-        const int n = epoll_wait(ioEpoll, events, 16, -1);
+        int timeout = -1;
+        if (!waiting.empty()) {
+            auto first = std::chrono::steady_clock::time_point::max();
+            for (IoItem* w : waiting) first = std::min(first, w->deadline);
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    first - std::chrono::steady_clock::now());
+            timeout = static_cast<int>(std::max<int64_t>(0, left.count() + 1));
+        }
+        const int n = epoll_wait(ioEpoll, events, 16, timeout);
         for (int i = 0; i < n; i++) {
             IoItem* item = static_cast<IoItem*>(events[i].data.ptr);
             switch (item->type) {
@@ -170,10 +179,10 @@ void Impl::ioLoop() {
                             close(fd);
                             continue;
                         }
-                        // A peer that connects and says nothing must not stall this thread.
-                        timeval tv{2, 0};
-                        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
-                        watch(IoItem{IoItem::HELLO, fd, pid, uid, nullptr});
+                        // A peer that connects and says nothing is dropped after a while.
+                        IoItem hello{IoItem::HELLO, fd, pid, uid, nullptr};
+                        hello.deadline = std::chrono::steady_clock::now() + kStallLimit;
+                        waiting.insert(watch(std::move(hello)));
                     }
                     break;
                 case IoItem::HELLO:
@@ -184,18 +193,57 @@ void Impl::ioLoop() {
                     break;
             }
         }
+        dropStalled();
     }
 }
 
-void Impl::watch(IoItem item) {
+void Impl::dropStalled() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<IoItem*> late;
+    for (IoItem* w : waiting) {
+        if (w->deadline <= now) late.push_back(w);
+    }
+    for (IoItem* w : late) {
+        ALOGW("dropped a connection of pid %d that stalled", w->pid);
+        if (w->type == IoItem::CONTROL) {
+            endControl(w);
+        } else {
+            closeIoItem(w);
+        }
+    }
+}
+
+int Impl::readHeader(IoItem* item, MsgHeader* h) {
+    const ssize_t r = recv(item->fd, item->header + item->have, sizeof(item->header) - item->have,
+                           MSG_DONTWAIT);
+    if (r == 0) return -1;
+    if (r < 0) return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? 0 : -1;
+    item->have += static_cast<size_t>(r);
+    if (item->have < sizeof(item->header)) {
+        // The rest must follow soon (a hello keeps the deadline it got at accept).
+        if (waiting.insert(item).second) {
+            item->deadline = std::chrono::steady_clock::now() + kStallLimit;
+        }
+        return 0;
+    }
+    memcpy(h, item->header, sizeof(*h));
+    item->have = 0;
+    waiting.erase(item);
+    return 1;
+}
+
+IoItem* Impl::watch(IoItem item) {
     const int fd = item.fd;
+    IoItem* tracked = track(new IoItem(std::move(item)));
     epoll_event ev{};
     ev.events = EPOLLIN;
-    ev.data.ptr = track(new IoItem(std::move(item)));
+    ev.data.ptr = tracked;
     epoll_ctl(ioEpoll, EPOLL_CTL_ADD, fd, &ev);
+    return tracked;
 }
 
 void Impl::closeIoItem(IoItem* item) {
+    waiting.erase(item);
     epoll_ctl(ioEpoll, EPOLL_CTL_DEL, item->fd, nullptr);
     if (item->peer != nullptr) {
         // Under the lock: no writer may still use the number once another file gets it.
@@ -211,13 +259,13 @@ void Impl::closeIoItem(IoItem* item) {
 
 void Impl::handleHello(IoItem* item) {
     MsgHeader h{};
-    if (!wire::recvAll(item->fd, &h, sizeof(h)) || h.magic != wire::kMagic ||
-        h.kind != wire::HELLO || h.dataSize != 0 || h.objCount != 0) {
+    const int got = readHeader(item, &h);
+    if (got == 0) return;
+    if (got < 0 || h.magic != wire::kMagic || h.kind != wire::HELLO || h.dataSize != 0 ||
+        h.objCount != 0) {
         closeIoItem(item);
         return;
     }
-    timeval none{0, 0};
-    setsockopt(item->fd, SOL_SOCKET, SO_RCVTIMEO, &none, sizeof(none));
     if (h.arg == wire::kCallChannel) {
         epoll_ctl(ioEpoll, EPOLL_CTL_DEL, item->fd, nullptr);
         PoolChannel* ch = track(new PoolChannel{item->fd, item->pid, item->uid, {}});
@@ -232,6 +280,7 @@ void Impl::handleHello(IoItem* item) {
         closeIoItem(item);
         return;
     }
+    wire::limitSendWait(item->fd);
     std::shared_ptr<Peer> peer;
     {
         Lock l(peerLock, Rank::Peers);
@@ -252,19 +301,29 @@ void Impl::handleHello(IoItem* item) {
 }
 
 void Impl::handleControl(IoItem* item) {
-    MsgHeader h{};
-    if (!wire::recvAll(item->fd, &h, sizeof(h)) || h.magic != wire::kMagic ||
-        !handleControlMessage(this, h, item->pid, item->peer.get(), item->fd)) {
-        // The process is gone when its last control channel ends.
-        std::shared_ptr<Peer> peer = item->peer;
-        closeIoItem(item);
-        bool last;
-        {
-            Lock l(peer->writeLock, Rank::PeerWrite);
-            last = peer->controlFds.empty();
+    // A few messages at a time, so that one busy peer does not keep the others waiting.
+    for (int i = 0; i < 16; i++) {
+        MsgHeader h{};
+        const int got = readHeader(item, &h);
+        if (got == 0) return;
+        if (got < 0 || h.magic != wire::kMagic ||
+            !handleControlMessage(this, h, item->pid, item->peer.get(), item->fd)) {
+            endControl(item);
+            return;
         }
-        if (last) runtime::peerDied(peer);
     }
+}
+
+void Impl::endControl(IoItem* item) {
+    // The process is gone when its last control channel ends.
+    std::shared_ptr<Peer> peer = item->peer;
+    closeIoItem(item);
+    bool last;
+    {
+        Lock l(peer->writeLock, Rank::PeerWrite);
+        last = peer->controlFds.empty();
+    }
+    if (last) runtime::peerDied(peer);
 }
 
 // ---- peers
@@ -298,6 +357,7 @@ std::shared_ptr<Peer> Impl::contextPeer() {
     pid_t pid = 0;
     const int fd = wire::openChannel(path, wire::kControlChannel, 0, &pid, nullptr);
     if (fd < 0) return nullptr;  // not running (yet): later calls try again
+    wire::limitSendWait(fd);
     auto peer = std::make_shared<Peer>();
     peer->pid = pid;
     peer->path = path;
@@ -336,12 +396,19 @@ bool Impl::ensureControl(const std::shared_ptr<Peer>& peer) {
         Lock l(peer->writeLock, Rank::PeerWrite);
         if (peer->dead.load()) return false;
         if (!peer->controlFds.empty()) return true;
-        const int fd = wire::openChannel(peer->path, wire::kControlChannel, peer->pid, nullptr, nullptr);
-        if (fd >= 0) {
-            peer->controlFds.push_back(fd);
-            watch(IoItem{IoItem::CONTROL, fd, peer->pid, 0, peer});
-            return true;
+    }
+    // Connected outside the lock, which the I/O thread takes too: connecting may wait.
+    const int fd = wire::openChannel(peer->path, wire::kControlChannel, peer->pid, nullptr, nullptr);
+    if (fd >= 0) {
+        wire::limitSendWait(fd);
+        Lock l(peer->writeLock, Rank::PeerWrite);
+        if (peer->dead.load() || !peer->controlFds.empty()) {
+            close(fd);  // gone meanwhile, or another thread was first
+            return !peer->dead.load();
         }
+        peer->controlFds.push_back(fd);
+        watch(IoItem{IoItem::CONTROL, fd, peer->pid, 0, peer});
+        return true;
     }
     // Nobody listens there any more: the process is gone.
     runtime::peerDied(peer);
@@ -358,7 +425,11 @@ bool Impl::sendControl(const std::shared_ptr<Peer>& peer, uint32_t kind, uint64_
     h.arg = arg;
     Lock l(peer->writeLock, Rank::PeerWrite);
     if (peer->dead.load() || peer->controlFds.empty()) return false;
-    return wire::sendAll(peer->controlFds.front(), &h, sizeof(h));
+    const int fd = peer->controlFds.front();
+    if (wire::sendAll(fd, &h, sizeof(h))) return true;
+    // Not read for a while, or a part sent: the channel cannot be used again.
+    shutdown(fd, SHUT_RDWR);
+    return false;
 }
 
 status_t Impl::acquireRemote(const std::shared_ptr<Peer>& peer, uint64_t id) {

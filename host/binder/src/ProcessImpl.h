@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,6 +24,8 @@
 #include <binder/BpBinder.h>
 #include <binder/Parcel.h>
 #include <binder/ProcessState.h>
+
+#include "Wire.h"
 
 namespace android {
 
@@ -88,14 +91,20 @@ struct Peer {
 
 constexpr size_t kDefaultMaxThreads = 15;
 
-// What the I/O thread watches.
+// What the I/O thread watches. Its reads never wait: a header arrives in parts, kept here.
 struct IoItem {
     enum Type { LISTEN, HELLO, CONTROL } type;
     int fd;
     pid_t pid;
     uid_t uid;
     std::shared_ptr<Peer> peer;
+    uint8_t header[sizeof(wire::MsgHeader)] = {};
+    size_t have = 0;  // bytes of `header` received
+    std::chrono::steady_clock::time_point deadline{};  // for the hello, or the header's rest
 };
+
+// How long a connection may take to say what it is for, or to finish a header it started.
+constexpr std::chrono::seconds kStallLimit{2};
 
 // A call channel that another process opened to this one; pool threads read it in turn.
 struct PoolChannel {
@@ -188,6 +197,9 @@ public:
     Mutex asyncLock;  // Rank::Async
     std::unordered_map<uint64_t, AsyncQueue> async;
 
+    // The I/O thread's own: items with a deadline (silent new connections, started headers).
+    std::unordered_set<IoItem*> waiting;
+
     Mutex trackLock;  // Rank::Track
     std::unordered_set<const void*> tracked;
     template <class T> T* track(T* p);
@@ -197,9 +209,12 @@ public:
     bool ensureEndpoint();
     void listenAgain();  // under lock: listens in the board root now in force
     void ioLoop();
-    void watch(IoItem item);  // the I/O thread reads item.fd from now on
+    IoItem* watch(IoItem item);  // the I/O thread reads item.fd from now on
+    int readHeader(IoItem* item, wire::MsgHeader* h);  // 1: one read, 0: not yet, -1: ended
     void handleHello(IoItem* item);
     void handleControl(IoItem* item);
+    void endControl(IoItem* item);  // a control channel ends; the peer dies with its last
+    void dropStalled();
     void closeIoItem(IoItem* item);
     std::shared_ptr<Peer> peerFor(pid_t pid);
     std::shared_ptr<Peer> newPeer(pid_t pid);  // under peerLock; replaces any of that pid

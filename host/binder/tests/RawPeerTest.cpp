@@ -30,7 +30,7 @@ struct RawHeader {
 };
 static_assert(sizeof(RawHeader) == 48, "header");
 
-constexpr uint32_t kHello = 1, kTransaction = 2, kReply = 3;
+constexpr uint32_t kHello = 1, kTransaction = 2, kReply = 3, kAcquire = 5, kAcquireDone = 6;
 constexpr uint64_t kControlChannel = 1, kCallChannel = 2;
 constexpr uint32_t kTypeHandle = 0x73682a85;  // 's' 'h' '*' 0x85
 
@@ -296,4 +296,67 @@ TEST_F(RawPeer, ServiceManagerRefusesAServiceWhoseProcessIsGone) {
     Vector<String16> names = defaultServiceManager()->listServices();
     ASSERT_EQ(names.size(), 1u);
     EXPECT_EQ(names[0], String16("test.raw"));
+}
+
+TEST_F(RawPeer, PeerStallingMidMessageHoldsUpNobody) {
+    // A control channel that stops 6 bytes into a header, and a connection that says nothing.
+    const int stalled = rawConnect(mPath);
+    ASSERT_GE(stalled, 0);
+    ASSERT_TRUE(hello(stalled, kControlChannel));
+    RawHeader part;
+    part.kind = kAcquire;
+    ASSERT_EQ(send(stalled, &part, 6, MSG_NOSIGNAL), 6);
+    const int mute = rawConnect(mPath);
+    ASSERT_GE(mute, 0);
+
+    // A new call channel is answered (each read waits 5 s at most).
+    const int fd = openCall();
+    ASSERT_GE(fd, 0);
+    const int32_t v = 5;
+    ASSERT_TRUE(rawSend(fd, transaction(ECHO, 4, 0), &v));
+    RawHeader h;
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(rawReply(fd, &h, &data));
+    EXPECT_EQ(h.status, 0);
+    close(fd);
+    // The service takes a reference on this process's object: its I/O thread reads the answer.
+    sp<Callback> cb = new Callback;
+    Parcel d, r;
+    d.writeStrongBinder(cb);
+    d.writeInt32(21);
+    ASSERT_EQ(mService->transact(CALL_BACK, d, &r), NO_ERROR);
+    EXPECT_EQ(r.readInt32(), 42);
+
+    // A header that arrives in two parts is answered whole; every field of the answer.
+    const int ctl = rawConnect(mPath);
+    ASSERT_GE(ctl, 0);
+    ASSERT_TRUE(hello(ctl, kControlChannel));
+    RawHeader acquire;
+    acquire.kind = kAcquire;
+    acquire.target = 0x0102030405060708;  // sequence number
+    acquire.arg = 999999;                 // an id the service never gave out
+    const char* raw = reinterpret_cast<const char*>(&acquire);
+    ASSERT_EQ(send(ctl, raw, 20, MSG_NOSIGNAL), 20);
+    usleep(20 * 1000);
+    ASSERT_EQ(send(ctl, raw + 20, 28, MSG_NOSIGNAL), 28);
+    RawHeader done;
+    ASSERT_EQ(recv(ctl, &done, sizeof(done), MSG_WAITALL), static_cast<ssize_t>(sizeof(done)));
+    EXPECT_EQ(done.magic, 0x52444248u);
+    EXPECT_EQ(done.kind, kAcquireDone);
+    EXPECT_EQ(done.code, 0u);
+    EXPECT_EQ(done.flags, 0u);
+    EXPECT_EQ(done.status, NAME_NOT_FOUND);
+    EXPECT_EQ(done.dataSize, 0u);
+    EXPECT_EQ(done.objCount, 0u);
+    EXPECT_EQ(done.reserved, 0u);
+    EXPECT_EQ(done.target, 0x0102030405060708u);
+    EXPECT_EQ(done.arg, 0u);
+    close(ctl);
+
+    // The stalled channel and the silent connection are dropped; the service goes on.
+    EXPECT_TRUE(closedByPeer(stalled));
+    EXPECT_TRUE(closedByPeer(mute));
+    close(stalled);
+    close(mute);
+    expectEcho(mService, 8);
 }
