@@ -84,6 +84,19 @@ bool rawReply(int fd, RawHeader* h, std::vector<uint8_t>* data) {
     return true;
 }
 
+// The reply's first int32, from a REPLY with status 0.
+::testing::AssertionResult replyWord(int fd, int32_t* out) {
+    RawHeader h;
+    std::vector<uint8_t> data;
+    if (!rawReply(fd, &h, &data)) return ::testing::AssertionFailure() << "no reply";
+    if (h.kind != kReply || h.status != 0 || data.size() < 4) {
+        return ::testing::AssertionFailure() << "kind " << h.kind << " status " << h.status
+                                             << " size " << data.size();
+    }
+    memcpy(out, data.data(), 4);
+    return ::testing::AssertionSuccess();
+}
+
 // The other side closed (a reset counts: it closed with our bytes unread).
 bool closedByPeer(int fd) {
     char c;
@@ -142,14 +155,8 @@ TEST_F(RawPeer, WellFormedCallIsAnswered) {
     ASSERT_GE(fd, 0);
     const int32_t v = 5;
     ASSERT_TRUE(rawSend(fd, transaction(ECHO, 4, 0), &v));
-    RawHeader h;
-    std::vector<uint8_t> data;
-    ASSERT_TRUE(rawReply(fd, &h, &data));
-    EXPECT_EQ(h.kind, kReply);
-    EXPECT_EQ(h.status, 0);
-    ASSERT_GE(data.size(), 4u);
     int32_t got;
-    memcpy(&got, data.data(), 4);
+    ASSERT_TRUE(replyWord(fd, &got));
     EXPECT_EQ(got, 6);
     close(fd);
 }
@@ -284,13 +291,8 @@ TEST_F(RawPeer, ServiceManagerRefusesAServiceWhoseProcessIsGone) {
     h.dataSize = static_cast<uint32_t>(p.dataSize());
     h.objCount = 1;
     ASSERT_TRUE(rawSend(fd, h, p.data(), {at}));
-    std::vector<uint8_t> reply;
-    ASSERT_TRUE(rawReply(fd, &h, &reply));
-    EXPECT_EQ(h.kind, kReply);
-    EXPECT_EQ(h.status, 0);
-    ASSERT_EQ(reply.size(), 4u);
     int32_t result;
-    memcpy(&result, reply.data(), 4);
+    ASSERT_TRUE(replyWord(fd, &result));
     EXPECT_EQ(result, DEAD_OBJECT);
     close(fd);
     Vector<String16> names = defaultServiceManager()->listServices();
@@ -314,10 +316,9 @@ TEST_F(RawPeer, PeerStallingMidMessageHoldsUpNobody) {
     ASSERT_GE(fd, 0);
     const int32_t v = 5;
     ASSERT_TRUE(rawSend(fd, transaction(ECHO, 4, 0), &v));
-    RawHeader h;
-    std::vector<uint8_t> data;
-    ASSERT_TRUE(rawReply(fd, &h, &data));
-    EXPECT_EQ(h.status, 0);
+    int32_t got;
+    ASSERT_TRUE(replyWord(fd, &got));
+    EXPECT_EQ(got, 6);
     close(fd);
     // The service takes a reference on this process's object: its I/O thread reads the answer.
     sp<Callback> cb = new Callback;
