@@ -3,6 +3,7 @@
 // the control messages sent to them.
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
@@ -79,7 +80,7 @@ bool Impl::ensureEndpoint() {
     if (endpointTried) {
         // Programs keep one board root; a test binary that runs its cases in one process moves
         // to each case's root, and its endpoint goes along (the old one stays open).
-        if (endpointOk && !contextManager && wire::endpointDir() != endpointDir) listenAgain();
+        if (endpointOk && !contextManager && rootChanged()) listenAgain();
         return endpointOk;
     }
     endpointTried = true;
@@ -125,6 +126,8 @@ bool Impl::ensureEndpoint() {
 
     watch(IoItem{IoItem::LISTEN, listenFd, 0, 0, nullptr});
     endpointDir = dir;
+    const char* env = getenv("BOARD_ROOT");
+    rootVariable = env != nullptr ? env : "";
 
     std::thread([this] { ioLoop(); }).detach();
     endpointOk = true;
@@ -140,6 +143,14 @@ bool Impl::ensureEndpoint() {
     *gEndpoint = path;
     gOwner = selfPid;
     return true;
+}
+
+bool Impl::rootChanged() {
+    // Every call passes here: the variable itself first, the folder only when it differs.
+    const char* env = getenv("BOARD_ROOT");
+    if (strcmp(env != nullptr ? env : "", rootVariable.c_str()) == 0) return false;
+    rootVariable = env != nullptr ? env : "";
+    return wire::endpointDir() != endpointDir;
 }
 
 void Impl::listenAgain() {

@@ -164,7 +164,8 @@ public:
     bool endpointTried = false;
     bool endpointOk = false;
     int listenFd = -1;
-    std::string endpointDir;  // the folder listened in
+    std::string endpointDir;   // the folder listened in
+    std::string rootVariable;  // BOARD_ROOT as it was when endpointDir was last checked
     int ioEpoll = -1;
     int poolEpoll = -1;
     int workEvent = -1;
@@ -207,6 +208,7 @@ public:
 
     // Endpoint.cpp: the endpoint, the I/O thread and the control channels.
     bool ensureEndpoint();
+    bool rootChanged();  // under lock
     void listenAgain();  // under lock: listens in the board root now in force
     void ioLoop();
     IoItem* watch(IoItem item);  // the I/O thread reads item.fd from now on
