@@ -48,8 +48,10 @@ bool handleControlMessage(Impl* p, const MsgHeader& h, pid_t from, Peer* peer, i
             r.status = st;
             r.target = h.target;
             if (fd < 0 || peer == nullptr) break;
-            Lock l(peer->writeLock, Rank::PeerWrite);
-            // Never waits: a peer that does not read its answers is dropped.
+            // Without the peer's write lock, whose holder may wait on a full socket: the I/O
+            // thread is the one that closes control channels, and one header-sized send never
+            // interleaves with another writer's. Never waits: a peer that does not read its
+            // answers is dropped.
             if (!peer->dead.load() && !wire::sendNow(fd, &r, sizeof(r))) shutdown(fd, SHUT_RDWR);
             break;
         }
