@@ -129,6 +129,18 @@ protected:
         return fd;
     }
 
+    // ECHO 5 by hand on a new call channel: 6 comes back.
+    void echoOnANewChannel() {
+        const int fd = openCall();
+        ASSERT_GE(fd, 0);
+        const int32_t v = 5;
+        ASSERT_TRUE(rawSend(fd, transaction(ECHO, 4, 0), &v));
+        int32_t got;
+        ASSERT_TRUE(replyWord(fd, &got));
+        EXPECT_EQ(got, 6);
+        close(fd);
+    }
+
     RawHeader transaction(uint32_t code, size_t size, size_t objects) {
         RawHeader h;
         h.kind = kTransaction;
@@ -150,16 +162,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RawPeer, WellFormedCallIsAnswered) {
-    const int fd = openCall();
-    ASSERT_GE(fd, 0);
-    const int32_t v = 5;
-    ASSERT_TRUE(rawSend(fd, transaction(ECHO, 4, 0), &v));
-    int32_t got;
-    ASSERT_TRUE(replyWord(fd, &got));
-    EXPECT_EQ(got, 6);
-    close(fd);
-}
+TEST_F(RawPeer, WellFormedCallIsAnswered) { echoOnANewChannel(); }
 
 TEST_F(RawPeer, MalformedObjectTablesAreRefused) {
     struct Case {
@@ -312,14 +315,8 @@ TEST_F(RawPeer, PeerStallingMidMessageHoldsUpNobody) {
     ASSERT_GE(mute, 0);
 
     // A new call channel is answered (each read waits 5 s at most).
-    const int fd = openCall();
-    ASSERT_GE(fd, 0);
-    const int32_t v = 5;
-    ASSERT_TRUE(rawSend(fd, transaction(ECHO, 4, 0), &v));
-    int32_t got;
-    ASSERT_TRUE(replyWord(fd, &got));
-    EXPECT_EQ(got, 6);
-    close(fd);
+    echoOnANewChannel();
+    if (HasFatalFailure()) return;
     // The service takes a reference on this process's object: its I/O thread reads the answer.
     sp<Callback> cb = new Callback;
     Parcel d, r;
