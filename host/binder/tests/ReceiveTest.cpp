@@ -11,6 +11,7 @@
 #include <testing/BoardRoot.h>
 
 #include "Decode.h"
+#include "ProcessImpl.h"
 #include "Peers.h"
 
 using namespace android;
@@ -103,4 +104,28 @@ TEST(Receive, WrappingObjectOffsetsAreRefused) {
         Parcel p;
         EXPECT_EQ(runtime::adoptBytes(data.data(), data.size(), &off, 1, &p), BAD_VALUE) << off;
     }
+}
+
+TEST(LockOrder, LockTakenOutOfOrderAbortsInDebugBuilds) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the order is checked in debug builds only";
+#else
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    {
+        lockorder::Held outer(Rank::Endpoint);
+        lockorder::Held inner(Rank::Track);
+    }
+    EXPECT_DEATH(
+            {
+                lockorder::Held inner(Rank::Track);
+                lockorder::Held outer(Rank::Endpoint);
+            },
+            "");
+    EXPECT_DEATH(
+            {
+                lockorder::Held first(Rank::PeerWrite);
+                lockorder::Held second(Rank::PeerWrite);
+            },
+            "");
+#endif
 }
