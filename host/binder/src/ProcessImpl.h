@@ -206,7 +206,7 @@ public:
     template <class T> T* track(T* p);
     template <class T> void untrack(T* p);
 
-    // Endpoint.cpp: the endpoint, the I/O thread and the control channels.
+    // Endpoint.cpp: the endpoint and the I/O thread that reads the control channels.
     bool ensureEndpoint();
     bool rootChanged();  // under lock
     void listenAgain();  // under lock: listens in the board root now in force
@@ -218,6 +218,7 @@ public:
     void endControl(IoItem* item);  // a control channel ends; the peer dies with its last
     void dropStalled();
     void closeIoItem(IoItem* item);
+    // Peers.cpp: known peers and what is sent to them on the control channels.
     std::shared_ptr<Peer> peerFor(pid_t pid);
     std::shared_ptr<Peer> newPeer(pid_t pid);  // under peerLock; replaces any of that pid
     std::shared_ptr<Peer> contextPeer();

@@ -18,7 +18,7 @@ namespace runtime {
 ProcessState::Impl* process();
 ProcessState::Impl* processIfAny();
 
-// Endpoint.cpp: `peer` is gone: pending requests fail, its proxies die (obituaries go out on
+// Peers.cpp: `peer` is gone: pending requests fail, its proxies die (obituaries go out on
 // the pool), the references it held are dropped. Once per peer.
 void peerDied(const std::shared_ptr<Peer>& peer);
 
