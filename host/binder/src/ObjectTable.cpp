@@ -32,6 +32,7 @@ status_t Impl::acquireLocal(uint64_t id, pid_t pid) {
     keep = it->second.weak.promote();
     if (keep == nullptr) return NAME_NOT_FOUND;
     it->second.counts[pid]++;
+    heldBy[pid].insert(id);
     if (it->second.holder == nullptr) it->second.holder = keep;
     return NO_ERROR;
 }
@@ -47,7 +48,11 @@ void Impl::releaseLocal(uint64_t id, pid_t pid, int64_t n) {
         // Only what that process holds can go; another count is forged and ignored.
         if (c == e.counts.end() || n <= 0 || n > c->second) return;
         c->second -= n;
-        if (c->second <= 0) e.counts.erase(c);
+        if (c->second <= 0) {
+            e.counts.erase(c);
+            auto h = heldBy.find(pid);
+            if (h != heldBy.end() && h->second.erase(id) != 0 && h->second.empty()) heldBy.erase(h);
+        }
         if (e.counts.empty() && !e.pinned) drop = std::move(e.holder);
     }
     // `drop` may run the object's destructor: outside the lock.
@@ -248,13 +253,19 @@ void forgetPeer(Impl* p, const std::shared_ptr<Peer>& peer, std::vector<sp<BpBin
             if (it != p->byKey.end() && it->second == h) p->byKey.erase(it);
         }
     }
+    // Only the objects that peer held.
     Lock l(p->exportLock, Rank::Exports);
-    for (auto& x : p->exports) {
-        Impl::Export& e = x.second;
+    auto held = p->heldBy.find(peer->pid);
+    if (held == p->heldBy.end()) return;
+    for (uint64_t id : held->second) {
+        auto x = p->exports.find(id);
+        if (x == p->exports.end()) continue;  // the object is gone already
+        Impl::Export& e = x->second;
         if (e.counts.erase(peer->pid) != 0 && e.counts.empty() && !e.pinned) {
             drop->push_back(std::move(e.holder));
         }
     }
+    p->heldBy.erase(held);
 }
 
 // ---- received object tables

@@ -179,6 +179,7 @@ public:
 
     Mutex exportLock;  // Rank::Exports
     std::unordered_map<uint64_t, Export> exports;
+    std::unordered_map<pid_t, std::unordered_set<uint64_t>> heldBy;  // ids each process holds
     uint64_t nextExportId = 1;
 
     Mutex handleLock;  // Rank::Handles
