@@ -1,25 +1,28 @@
-// Round trips between two processes: binder calls beside a raw AF_UNIX ping-pong of the same
-// payload, measured in one run; the ratios are printed at the end.
-#include <benchmark/benchmark.h>
-
+// Round trips between two processes: binder calls beside a raw AF_UNIX ping-pong that does the
+// same work, measured in alternating batches within one run; per-round ratios and their median.
 #include <binder/Binder.h>
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
 #include <binder/Parcel.h>
 #include <binder/ProcessState.h>
 
+#include <errno.h>
 #include <libgen.h>
 #include <limits.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,21 +36,21 @@ constexpr size_t kBig = 256 * 1024;
 constexpr size_t kHeader = 48;  // what an empty binder message carries on the wire
 enum : uint32_t { EMPTY = IBinder::FIRST_CALL_TRANSACTION, BIG };
 
+// Both servers do the same per call: nothing for an empty call; for the big one, fill 256 KiB
+// of fresh reply (the binder service into its reply parcel, the raw peer into its buffer).
 class BenchService : public BBinder {
     status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply,
                         uint32_t flags) override {
         if (code == EMPTY) return NO_ERROR;
         if (code == BIG) {
-            memset(reply->writeInplace(kBig), 1, kBig);
+            void* d = reply->writeInplace(kBig);
+            if (d == nullptr) return NO_MEMORY;
+            memset(d, 1, kBig);
             return NO_ERROR;
         }
         return BBinder::onTransact(code, data, reply, flags);
     }
 };
-
-std::vector<pid_t> gChildren;
-sp<IBinder> gService;
-int gRawFd = -1;
 
 bool readAll(int fd, void* p, size_t n) {
     char* c = static_cast<char*>(p);
@@ -71,13 +74,14 @@ bool writeAll(int fd, const void* p, size_t n) {
     return true;
 }
 
-// The raw peer answers a header-sized request with a header-sized reply, or with kBig bytes
-// when the request's first byte is 1.
+// Answers a header-sized request with a header-sized reply, or with a header and kBig freshly
+// filled bytes when the request's first byte is 1.
 void rawPeer(int fd) {
-    std::vector<char> big(kBig, 1);
+    std::vector<char> big(kBig);
     char req[kHeader];
     while (readAll(fd, req, sizeof(req))) {
         if (req[0] == 1) {
+            memset(big.data(), 1, big.size());
             char head[kHeader] = {};
             if (!writeAll(fd, head, sizeof(head)) || !writeAll(fd, big.data(), big.size())) break;
         } else if (!writeAll(fd, req, sizeof(req))) {
@@ -87,135 +91,227 @@ void rawPeer(int fd) {
     _exit(0);
 }
 
-void BM_RawPingPong(benchmark::State& state) {
-    char buf[kHeader] = {};
-    for (auto _ : state) {
-        writeAll(gRawFd, buf, sizeof(buf));
-        readAll(gRawFd, buf, sizeof(buf));
+// What was started, for every way out (signals included).
+pid_t gChildren[3];
+int gChildCount = 0;
+char gRoot[64] = {};
+
+void stopAll() {
+    for (int i = 0; i < gChildCount; i++) {
+        kill(gChildren[i], SIGKILL);
+        waitpid(gChildren[i], nullptr, 0);
+    }
+    gChildCount = 0;
+    if (gRoot[0] != '\0') {
+        std::error_code ec;
+        std::filesystem::remove_all(gRoot, ec);
+        gRoot[0] = '\0';
     }
 }
 
-void BM_RawBigReply(benchmark::State& state) {
-    std::vector<char> big(kBig);
-    char req[kHeader] = {1};
-    char head[kHeader];
-    for (auto _ : state) {
-        writeAll(gRawFd, req, sizeof(req));
-        readAll(gRawFd, head, sizeof(head));
-        readAll(gRawFd, big.data(), big.size());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBig));
+void onSignal(int sig) {
+    stopAll();
+    _exit(128 + sig);
 }
 
-void BM_BinderEmptyCall(benchmark::State& state) {
-    for (auto _ : state) {
-        Parcel data, reply;
-        if (gService->transact(EMPTY, data, &reply) != NO_ERROR) {
-            state.SkipWithError("call failed");
-            break;
-        }
+// Forks a child that dies with this process.
+pid_t forkChild() {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(1);
+        return 0;
     }
+    if (pid > 0) gChildren[gChildCount++] = pid;
+    return pid;
 }
 
-void BM_BinderBigReply(benchmark::State& state) {
-    for (auto _ : state) {
-        Parcel data, reply;
-        if (gService->transact(BIG, data, &reply) != NO_ERROR || reply.dataSize() != kBig) {
-            state.SkipWithError("call failed");
-            break;
-        }
-        benchmark::DoNotOptimize(reply.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBig));
-}
-
-// Interleaved repetitions, medians compared: the machine's load changes during a run.
-BENCHMARK(BM_RawPingPong)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BinderEmptyCall)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_RawBigReply)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BinderBigReply)->Repetitions(5)->ReportAggregatesOnly(true);
-
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.aggregate_name == "median") times[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
+struct Options {
+    int rounds = 21;
+    int emptyBatch = 2000;
+    int bigBatch = 100;
+    int cpu = -1;
 };
 
-void stopChildren() {
-    for (pid_t p : gChildren) {
-        kill(p, SIGKILL);
-        waitpid(p, nullptr, 0);
+void usage(FILE* to) {
+    fprintf(to,
+            "usage: binder_bench [--rounds N] [--empty-batch N] [--big-batch N] [--cpu N]\n"
+            "Alternates batches of raw AF_UNIX round trips and binder calls (an empty call, a\n"
+            "256 KiB reply) between two processes; prints per-call medians and, per kind, the\n"
+            "median of the per-round ratios binder / raw. --cpu pins every process to one CPU.\n");
+}
+
+// 0: parsed; 1: --help; 2: bad arguments.
+int parse(int argc, char** argv, Options* o) {
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") return 1;
+        int* target = a == "--rounds"        ? &o->rounds
+                      : a == "--empty-batch" ? &o->emptyBatch
+                      : a == "--big-batch"   ? &o->bigBatch
+                      : a == "--cpu"         ? &o->cpu
+                                             : nullptr;
+        if (target == nullptr || i + 1 >= argc) return 2;
+        char* end = nullptr;
+        const long v = strtol(argv[++i], &end, 10);
+        if (*end != '\0' || v < (target == &o->cpu ? 0 : 1) || v > 1000000) return 2;
+        *target = static_cast<int>(v);
     }
+    return 0;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Nanoseconds per call of `n` calls of `call`; negative when a call failed.
+template <class Call>
+double batch(int n, Call call) {
+    const auto start = Clock::now();
+    for (int i = 0; i < n; i++) {
+        if (!call()) return -1;
+    }
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A private board root with its own service manager, beside this program in build/bin.
-    char tmpl[] = "/tmp/binderbench.XXXXXX";
-    const char* root = mkdtemp(tmpl);
-    if (root == nullptr) return 1;
-    setenv("BOARD_ROOT", root, 1);
+    Options opt;
+    switch (parse(argc, argv, &opt)) {
+        case 1:
+            usage(stdout);
+            return 0;
+        case 2:
+            usage(stderr);
+            return 2;
+    }
+    if (opt.cpu >= 0) {
+        // Set before the children are forked: they inherit it.
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        CPU_SET(opt.cpu, &set);
+        if (sched_setaffinity(0, sizeof(set), &set) != 0) {
+            fprintf(stderr, "binder_bench: cannot pin to CPU %d: %s\n", opt.cpu, strerror(errno));
+            return 1;
+        }
+    }
     char self[PATH_MAX] = {};
     if (readlink("/proc/self/exe", self, sizeof(self) - 1) < 0) return 1;
     const std::string sm = std::string(dirname(self)) + "/servicemanager";
 
+    struct sigaction sa {};
+    sa.sa_handler = onSignal;
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaction(s, &sa, nullptr);
+
+    // A private board root with its own service manager, beside this program in build/bin.
+    snprintf(gRoot, sizeof(gRoot), "/tmp/binderbench.XXXXXX");
+    if (mkdtemp(gRoot) == nullptr) return 1;
+    setenv("BOARD_ROOT", gRoot, 1);
+
     int pair[2];
-    socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair);
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        stopAll();
+        return 1;
+    }
     // Children first, before this process touches binder.
-    pid_t pid = fork();
-    if (pid == 0) {
+    if (forkChild() == 0) {
         close(pair[0]);
         rawPeer(pair[1]);
     }
-    gChildren.push_back(pid);
     close(pair[1]);
-    gRawFd = pair[0];
-
-    pid = fork();
-    if (pid == 0) {
+    const int rawFd = pair[0];
+    if (forkChild() == 0) {
         execl(sm.c_str(), "servicemanager", static_cast<char*>(nullptr));
         _exit(127);
     }
-    gChildren.push_back(pid);
     const std::string endpoint = board::path("/dev/binder/servicemanager");
     for (int i = 0; i < 400 && !std::filesystem::exists(endpoint); i++) usleep(5000);
     usleep(20000);
-    pid = fork();
-    if (pid == 0) {
+    if (forkChild() == 0) {
         defaultServiceManager()->addService(String16("bench.echo"), new BenchService);
         ProcessState::self()->startThreadPool();
         IPCThreadState::self()->joinThreadPool(true);
         _exit(0);
     }
-    gChildren.push_back(pid);
-
-    for (int i = 0; i < 1000 && gService == nullptr; i++) {
-        gService = defaultServiceManager()->checkService(String16("bench.echo"));
-        if (gService == nullptr) usleep(5000);
+    sp<IBinder> service;
+    for (int i = 0; i < 1000 && service == nullptr; i++) {
+        service = defaultServiceManager()->checkService(String16("bench.echo"));
+        if (service == nullptr) usleep(5000);
     }
-    if (gService == nullptr) {
-        fprintf(stderr, "bench: the service did not come up\n");
-        stopChildren();
+    if (service == nullptr) {
+        fprintf(stderr, "binder_bench: the service did not come up\n");
+        stopAll();
         return 1;
     }
 
-    benchmark::Initialize(&argc, argv);
-    Recorder rec;
-    benchmark::RunSpecifiedBenchmarks(&rec);
-    auto ratio = [&](const char* a, const char* b) {
-        if (rec.times.count(a) == 0 || rec.times.count(b) == 0 || rec.times[b] <= 0) return;
-        printf("%s / %s = %.2f\n", a, b, rec.times[a] / rec.times[b]);
+    // The calls. The raw client reads the 256 KiB into one buffer it keeps; the binder client
+    // gets a fresh reply parcel per call (the runtime's allocation is part of its cost).
+    std::vector<char> rawBig(kBig);
+    auto rawEmpty = [&] {
+        char buf[kHeader] = {};
+        return writeAll(rawFd, buf, sizeof(buf)) && readAll(rawFd, buf, sizeof(buf));
     };
-    ratio("BM_BinderEmptyCall", "BM_RawPingPong");
-    ratio("BM_BinderBigReply", "BM_RawBigReply");
-    gService.clear();
-    stopChildren();
-    std::filesystem::remove_all(root);
+    auto rawLarge = [&] {
+        char req[kHeader] = {1};
+        char head[kHeader];
+        return writeAll(rawFd, req, sizeof(req)) && readAll(rawFd, head, sizeof(head)) &&
+               readAll(rawFd, rawBig.data(), rawBig.size());
+    };
+    auto binderEmpty = [&] {
+        Parcel data, reply;
+        return service->transact(EMPTY, data, &reply) == NO_ERROR;
+    };
+    auto binderLarge = [&] {
+        Parcel data, reply;
+        return service->transact(BIG, data, &reply) == NO_ERROR && reply.dataSize() == kBig;
+    };
+
+    struct Kind {
+        const char* name;
+        int n;
+        std::function<bool()> raw, binder;
+        std::vector<double> rawNs, binderNs, ratios;
+    } kinds[] = {{"empty call", opt.emptyBatch, rawEmpty, binderEmpty, {}, {}, {}},
+                 {"256 KiB reply", opt.bigBatch, rawLarge, binderLarge, {}, {}, {}}};
+    // Round 0 warms up and is not counted. Each round runs a raw and a binder batch of each kind
+    // back to back, in swapped order every other round, so that a drifting load falls on both.
+    for (int round = 0; round <= opt.rounds; round++) {
+        for (Kind& k : kinds) {
+            double raw, bnd;
+            if (round % 2 == 0) {
+                raw = batch(k.n, k.raw);
+                bnd = batch(k.n, k.binder);
+            } else {
+                bnd = batch(k.n, k.binder);
+                raw = batch(k.n, k.raw);
+            }
+            if (raw < 0 || bnd < 0) {
+                fprintf(stderr, "binder_bench: a %s failed\n", k.name);
+                service.clear();
+                stopAll();
+                return 1;
+            }
+            if (round == 0) continue;
+            k.rawNs.push_back(raw);
+            k.binderNs.push_back(bnd);
+            k.ratios.push_back(bnd / raw);
+        }
+    }
+    printf("%d rounds%s; per call, median of the rounds:\n", opt.rounds,
+           opt.cpu >= 0 ? (", pinned to CPU " + std::to_string(opt.cpu)).c_str() : "");
+    for (Kind& k : kinds) {
+        const auto range = std::minmax_element(k.ratios.begin(), k.ratios.end());
+        printf("  %-14s raw %8.2f us  binder %8.2f us  binder/raw median %.2f (rounds %.2f-%.2f)\n",
+               k.name, median(k.rawNs) / 1000, median(k.binderNs) / 1000, median(k.ratios),
+               *range.first, *range.second);
+    }
+    service.clear();
+    stopAll();
     return 0;
 }

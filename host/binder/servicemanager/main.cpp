@@ -32,10 +32,18 @@ public:
     status_t addService(const String16& name, const sp<IBinder>& service,
                         bool /*allowIsolated*/) override {
         if (service == nullptr || name.size() == 0 || name.size() > 127) return BAD_VALUE;
+        // Linking twice is harmless: the first obituary removes every entry of the binder. A
+        // binder whose process is already gone gets no obituary: its name is refused.
+        const bool remote = service->remoteBinder() != nullptr;
+        if (remote && service->linkToDeath(this) != NO_ERROR) {
+            printf("servicemanager: %s refused, its process is gone\n", String8(name).string());
+            fflush(stdout);
+            return DEAD_OBJECT;
+        }
+        const std::string key = String8(name).string();
         sp<IBinder> old;
         {
             std::lock_guard<std::mutex> l(mLock);
-            const std::string key = String8(name).string();
             auto it = mServices.find(key);
             if (it != mServices.end()) old = it->second;
             mServices[key] = service;
@@ -43,9 +51,12 @@ public:
         if (old != nullptr && old != service && !stillListed(old)) {
             old->unlinkToDeath(this);
         }
-        if (service->remoteBinder() != nullptr) {
-            // Linking twice is harmless: the first obituary removes every entry of the binder.
-            service->linkToDeath(this);
+        if (remote && !service->isBinderAlive()) {
+            // It died after the link, and its obituary may have come before the entry.
+            std::lock_guard<std::mutex> l(mLock);
+            auto it = mServices.find(key);
+            if (it != mServices.end() && it->second == service) mServices.erase(it);
+            return DEAD_OBJECT;
         }
         printf("servicemanager: %s added by pid %d\n", String8(name).string(),
                IPCThreadState::self()->getCallingPid());

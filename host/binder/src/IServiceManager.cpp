@@ -1,3 +1,5 @@
+// The service manager's interface: the proxy every process uses, the stub the servicemanager
+// program serves, and defaultServiceManager().
 #include <binder/IServiceManager.h>
 
 #include <stdlib.h>
@@ -89,8 +91,12 @@ sp<IServiceManager> defaultServiceManager() {
     if (sm == nullptr) {
         // Kept for the life of the process, like the platform's; never destroyed at exit, when
         // pool threads may still use it.
-        sm = new sp<IServiceManager>(
-                interface_cast<IServiceManager>(ProcessState::self()->getContextObject(nullptr)));
+        sm = new sp<IServiceManager>;
+    }
+    // A service manager that died is looked up again: a restarted one takes over.
+    sp<IBinder> current = *sm != nullptr ? IInterface::asBinder(*sm) : nullptr;
+    if (current == nullptr || !current->isBinderAlive()) {
+        *sm = interface_cast<IServiceManager>(ProcessState::self()->getContextObject(nullptr));
     }
     return *sm;
 }

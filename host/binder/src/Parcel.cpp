@@ -1,3 +1,4 @@
+// Parcel: the data bytes in the runtime's layout and the table of binder objects among them.
 #include <binder/Parcel.h>
 
 #include <limits.h>
@@ -5,10 +6,11 @@
 #include <string.h>
 
 #include <algorithm>
+#include <string>
 
 #include <binder/IPCThreadState.h>
 
-#include "BinderRuntime.h"
+#include "ObjectTable.h"
 
 #define PAD_SIZE(s) (((s) + 3) & ~static_cast<size_t>(3))
 
@@ -49,7 +51,9 @@ status_t Parcel::setDataSize(size_t size) {
     return err;
 }
 
-void Parcel::setDataPosition(size_t pos) const { mDataPos = pos; }
+// Never beyond the data: reads from there fail, and a write never grows the buffer from a
+// position that nothing was written up to.
+void Parcel::setDataPosition(size_t pos) const { mDataPos = pos < mDataSize ? pos : mDataSize; }
 
 status_t Parcel::setDataCapacity(size_t size) {
     if (size > INT32_MAX) return BAD_VALUE;
@@ -270,7 +274,7 @@ status_t Parcel::writeBinderObject(const sp<IBinder>& val, uint32_t kind) {
     if (val == nullptr) {
         obj.type = kind == 0 ? BINDER_TYPE_BINDER : BINDER_TYPE_WEAK_BINDER;
     } else {
-        const status_t err = BinderRuntime::flatten(val, kind != 0, &obj);
+        const status_t err = runtime::flatten(val, kind != 0, &obj);
         if (err != NO_ERROR) return err;
     }
     const size_t pos = mDataPos;
@@ -395,7 +399,7 @@ const char* Parcel::readCString() const {
     const char* str = reinterpret_cast<const char*>(mData + mDataPos);
     const size_t len = strnlen(str, avail);
     if (len >= avail) return nullptr;
-    mDataPos += PAD_SIZE(len + 1);
+    mDataPos = std::min(mDataPos + PAD_SIZE(len + 1), mDataSize);
     return str;
 }
 
@@ -411,17 +415,27 @@ String8 Parcel::readString8() const {
 String16 Parcel::readString16() const {
     size_t len = 0;
     const char16_t* str = readString16Inplace(&len);
-    if (str != nullptr) return String16(str, len);
-    return String16();
+    if (str == nullptr) return String16();
+    if (reinterpret_cast<uintptr_t>(str) % alignof(char16_t) != 0) {
+        std::u16string aligned(len, u'\0');
+        memcpy(&aligned[0], str, len * sizeof(char16_t));
+        return String16(aligned.data(), len);
+    }
+    return String16(str, len);
 }
 
 const char16_t* Parcel::readString16Inplace(size_t* outLen) const {
     const int32_t size = readInt32();
     if (size >= 0 && size < INT32_MAX) {
         *outLen = static_cast<size_t>(size);
-        const char16_t* str = static_cast<const char16_t*>(
+        const uint8_t* str = static_cast<const uint8_t*>(
                 readInplace((static_cast<size_t>(size) + 1) * sizeof(char16_t)));
-        if (str != nullptr && str[size] == 0) return str;
+        // The data need not be 2-aligned (a position set by the caller): bytes, not char16_t.
+        char16_t end = 1;
+        if (str != nullptr) {
+            memcpy(&end, str + static_cast<size_t>(size) * sizeof(char16_t), sizeof(end));
+        }
+        if (end == 0) return reinterpret_cast<const char16_t*>(str);
     }
     *outLen = 0;
     return nullptr;
@@ -450,8 +464,12 @@ int32_t Parcel::readExceptionCode() const {
     // The Java layer's reply header: 0, or an exception code (a fat header -128 is skipped).
     int32_t code = readInt32();
     if (code == -128) {
+        // The header's size counts its own size word; the skip ends at the data's end.
         const int32_t headerSize = readInt32();
-        if (headerSize > 0) setDataPosition(dataPosition() + static_cast<size_t>(headerSize) - 4);
+        if (headerSize > 4) {
+            const size_t skip = static_cast<size_t>(headerSize) - 4;
+            setDataPosition(dataPosition() + std::min(skip, dataAvail()));
+        }
         return 0;
     }
     return code;

@@ -1,3 +1,5 @@
+// Sockets of the transport: endpoint paths, listening, connecting, the peer check and
+// whole-buffer I/O.
 #include "Wire.h"
 
 #include <errno.h>
@@ -155,6 +157,19 @@ bool recvAll(int fd, void* buf, size_t n) {
         n -= static_cast<size_t>(r);
     }
     return true;
+}
+
+bool sendNow(int fd, const void* buf, size_t n) {
+    ssize_t r;
+    do {
+        r = send(fd, buf, n, MSG_DONTWAIT | MSG_NOSIGNAL);
+    } while (r < 0 && errno == EINTR);
+    return r == static_cast<ssize_t>(n);
+}
+
+void limitSendWait(int fd) {
+    timeval tv{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof(tv));
 }
 
 }  // namespace wire

@@ -77,5 +77,12 @@ bool sendAll(int fd, const void* a, size_t na, const void* b = nullptr, size_t n
              const void* c = nullptr, size_t nc = 0);
 bool recvAll(int fd, void* buf, size_t n);
 
+// Sends all `n` bytes at once without waiting; false when the socket would block (or did not
+// take them all) or failed.
+bool sendNow(int fd, const void* buf, size_t n);
+
+// Writes on `fd` wait at most a moment for a peer that does not read (then they fail).
+void limitSendWait(int fd);
+
 }  // namespace wire
 }  // namespace android

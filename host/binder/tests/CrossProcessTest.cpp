@@ -444,3 +444,35 @@ TEST_F(CrossProcess, ChildForkedAfterBinderUseTakesItsEndpointAlongAtExit) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_FALSE(std::filesystem::exists(endpoint));
 }
+
+TEST_F(CrossProcess, RestartedServiceManagerIsFoundOnTheNextCall) {
+    // The child is forked before this process uses binder; it registers once told to.
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    Child child([&go] {
+        char c;
+        if (read(go[0], &c, 1) != 1) _exit(1);
+        serveForever("test.after", new ScriptedService);
+    });
+    close(go[0]);
+    sp<Callback> mine = new Callback;
+    ASSERT_EQ(defaultServiceManager()->addService(String16("test.mine"), mine), NO_ERROR);
+    sp<IServiceManager> before = defaultServiceManager();
+    mSm.stop();
+    ASSERT_TRUE(eventually([&] { return !IInterface::asBinder(before)->isBinderAlive(); }));
+    EXPECT_EQ(defaultServiceManager()->checkService(String16("test.mine")), nullptr);
+    testing_support::ScopedServiceManager again;
+    ASSERT_TRUE(again.ready());
+    // The new one knows nothing of the old one's table; this process registers anew.
+    EXPECT_EQ(defaultServiceManager()->checkService(String16("test.mine")), nullptr);
+    ASSERT_EQ(defaultServiceManager()->addService(String16("test.mine"), mine), NO_ERROR);
+    ASSERT_EQ(write(go[1], "x", 1), 1);
+    close(go[1]);
+    sp<IBinder> svc = waitService("test.after");
+    ASSERT_NE(svc, nullptr);
+    expectEcho(svc, 4);
+    Vector<String16> names = defaultServiceManager()->listServices();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], String16("test.after"));
+    EXPECT_EQ(names[1], String16("test.mine"));
+}

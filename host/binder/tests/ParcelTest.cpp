@@ -289,3 +289,65 @@ TEST(ParcelToken, EnforceAndCheckInterface) {
     Parcel empty;
     EXPECT_FALSE(empty.enforceInterface(String16("x")));
 }
+
+TEST(ParcelHostile, TypedReadsFromAnOddPosition) {
+    // One byte ahead of the values: every typed read starts at an odd address.
+    Parcel w;
+    w.writeInt32(-7);
+    w.writeInt64(0x1122334455667788);
+    w.writeDouble(2.5);
+    w.writeString16(String16("odd"));
+    std::vector<uint8_t> raw(1, 0xee);
+    raw.insert(raw.end(), w.data(), w.data() + w.dataSize());
+    Parcel p;
+    ASSERT_EQ(p.setData(raw.data(), raw.size()), NO_ERROR);
+    p.setDataPosition(1);
+    EXPECT_EQ(p.readInt32(), -7);
+    EXPECT_EQ(p.readInt64(), 0x1122334455667788);
+    EXPECT_EQ(p.readDouble(), 2.5);
+    const size_t at = p.dataPosition();
+    EXPECT_EQ(p.readString16(), String16("odd"));
+    p.setDataPosition(at);
+    size_t len = 0;
+    EXPECT_NE(p.readString16Inplace(&len), nullptr);
+    EXPECT_EQ(len, 3u);
+    EXPECT_EQ(p.dataAvail(), 0u);
+}
+
+TEST(ParcelHostile, PositionStaysWithinTheData) {
+    struct Case {
+        const char* name;
+        int32_t headerSize;  // of a fat reply header (-128, size, ...)
+        size_t position;     // expected after readExceptionCode
+    };
+    // Data: -128, the size word, then 8 more bytes.
+    const Case cases[] = {
+        {"header as long as the data", 12, 16},
+        {"header shorter than the data", 8, 12},
+        {"header of 1.6 GB", 0x60000000, 16},
+        {"header shorter than its size word", 2, 8},
+        {"negative size", -40, 8},
+    };
+    for (const Case& c : cases) {
+        Parcel p;
+        p.writeInt32(-128);
+        p.writeInt32(c.headerSize);
+        p.writeInt32(1);
+        p.writeInt32(2);
+        p.setDataPosition(0);
+        EXPECT_EQ(p.readExceptionCode(), 0) << c.name;
+        EXPECT_EQ(p.dataPosition(), c.position) << c.name;
+        // A write there extends the data by what it writes, no more.
+        ASSERT_EQ(p.writeString16(String16("x")), NO_ERROR) << c.name;
+        EXPECT_EQ(p.dataSize(), std::max<size_t>(16, c.position + 8)) << c.name;
+        EXPECT_LT(p.dataCapacity(), 4096u) << c.name;
+    }
+    Parcel q;
+    q.writeInt32(5);
+    q.setDataPosition(size_t{1} << 40);
+    EXPECT_EQ(q.dataPosition(), 4u);
+    int32_t v = 0;
+    EXPECT_EQ(q.readInt32(&v), NOT_ENOUGH_DATA);
+    EXPECT_EQ(q.writeInt32(6), NO_ERROR);
+    EXPECT_EQ(q.dataSize(), 8u);
+}

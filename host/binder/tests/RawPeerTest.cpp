@@ -30,7 +30,7 @@ struct RawHeader {
 };
 static_assert(sizeof(RawHeader) == 48, "header");
 
-constexpr uint32_t kHello = 1, kTransaction = 2, kReply = 3;
+constexpr uint32_t kHello = 1, kTransaction = 2, kReply = 3, kAcquire = 5, kAcquireDone = 6;
 constexpr uint64_t kControlChannel = 1, kCallChannel = 2;
 constexpr uint32_t kTypeHandle = 0x73682a85;  // 's' 'h' '*' 0x85
 
@@ -84,6 +84,19 @@ bool rawReply(int fd, RawHeader* h, std::vector<uint8_t>* data) {
     return true;
 }
 
+// The reply's first int32, from a REPLY with status 0.
+::testing::AssertionResult replyWord(int fd, int32_t* out) {
+    RawHeader h;
+    std::vector<uint8_t> data;
+    if (!rawReply(fd, &h, &data)) return ::testing::AssertionFailure() << "no reply";
+    if (h.kind != kReply || h.status != 0 || data.size() < 4) {
+        return ::testing::AssertionFailure() << "kind " << h.kind << " status " << h.status
+                                             << " size " << data.size();
+    }
+    memcpy(out, data.data(), 4);
+    return ::testing::AssertionSuccess();
+}
+
 // The other side closed (a reset counts: it closed with our bytes unread).
 bool closedByPeer(int fd) {
     char c;
@@ -116,6 +129,18 @@ protected:
         return fd;
     }
 
+    // ECHO 5 by hand on a new call channel: 6 comes back.
+    void echoOnANewChannel() {
+        const int fd = openCall();
+        ASSERT_GE(fd, 0);
+        const int32_t v = 5;
+        ASSERT_TRUE(rawSend(fd, transaction(ECHO, 4, 0), &v));
+        int32_t got;
+        ASSERT_TRUE(replyWord(fd, &got));
+        EXPECT_EQ(got, 6);
+        close(fd);
+    }
+
     RawHeader transaction(uint32_t code, size_t size, size_t objects) {
         RawHeader h;
         h.kind = kTransaction;
@@ -137,22 +162,7 @@ protected:
 
 }  // namespace
 
-TEST_F(RawPeer, WellFormedCallIsAnswered) {
-    const int fd = openCall();
-    ASSERT_GE(fd, 0);
-    const int32_t v = 5;
-    ASSERT_TRUE(rawSend(fd, transaction(ECHO, 4, 0), &v));
-    RawHeader h;
-    std::vector<uint8_t> data;
-    ASSERT_TRUE(rawReply(fd, &h, &data));
-    EXPECT_EQ(h.kind, kReply);
-    EXPECT_EQ(h.status, 0);
-    ASSERT_GE(data.size(), 4u);
-    int32_t got;
-    memcpy(&got, data.data(), 4);
-    EXPECT_EQ(got, 6);
-    close(fd);
-}
+TEST_F(RawPeer, WellFormedCallIsAnswered) { echoOnANewChannel(); }
 
 TEST_F(RawPeer, MalformedObjectTablesAreRefused) {
     struct Case {
@@ -166,6 +176,7 @@ TEST_F(RawPeer, MalformedObjectTablesAreRefused) {
         {"unaligned offset", 32, {2}, {good}},
         {"object past the data", 24, {8}, {good}},
         {"offset far past the data", 24, {1ull << 40}, {good}},
+        {"offset that wraps past 2^64", 24, {~0ull - 7}, {good}},
         {"overlapping objects", 48, {0, 12}, {good, good}},
         {"offsets out of order", 48, {24, 0}, {good, good}},
         {"unknown object type", 24, {0}, {{0x12345678, 0, mOwner, mId}}},
@@ -178,7 +189,7 @@ TEST_F(RawPeer, MalformedObjectTablesAreRefused) {
     for (const Case& c : cases) {
         std::vector<uint8_t> data(c.dataSize, 0);
         for (size_t i = 0; i < c.offsets.size(); i++) {
-            if (c.offsets[i] + sizeof(RawObject) <= c.dataSize) {
+            if (c.offsets[i] <= c.dataSize && c.dataSize - c.offsets[i] >= sizeof(RawObject)) {
                 memcpy(data.data() + c.offsets[i], &c.objects[i], sizeof(RawObject));
             }
         }
@@ -260,4 +271,90 @@ TEST_F(RawPeer, OtherUidIsRefused) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectEcho(mService, 7);
+}
+
+TEST_F(RawPeer, ServiceManagerRefusesAServiceWhoseProcessIsGone) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    // ADD_SERVICE (3) to the context object, by hand: token, name, a handle of `gone`, 0.
+    Parcel p;
+    p.writeInterfaceToken(String16("android.os.IServiceManager"));
+    p.writeString16(String16("test.orphan"));
+    const uint64_t at = p.dataPosition();
+    const RawObject orphan{kTypeHandle, 0x17f, static_cast<uint64_t>(gone), 1};
+    p.write(&orphan, sizeof(orphan));
+    p.writeInt32(0);
+    const int fd = rawConnect(mRoot / "/dev/binder/servicemanager");
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(hello(fd, kCallChannel));
+    RawHeader h;
+    h.kind = kTransaction;
+    h.code = 3;
+    h.dataSize = static_cast<uint32_t>(p.dataSize());
+    h.objCount = 1;
+    ASSERT_TRUE(rawSend(fd, h, p.data(), {at}));
+    int32_t result;
+    ASSERT_TRUE(replyWord(fd, &result));
+    EXPECT_EQ(result, DEAD_OBJECT);
+    close(fd);
+    Vector<String16> names = defaultServiceManager()->listServices();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], String16("test.raw"));
+}
+
+TEST_F(RawPeer, PeerStallingMidMessageHoldsUpNobody) {
+    // A control channel that stops 6 bytes into a header, and a connection that says nothing.
+    const int stalled = rawConnect(mPath);
+    ASSERT_GE(stalled, 0);
+    ASSERT_TRUE(hello(stalled, kControlChannel));
+    RawHeader part;
+    part.kind = kAcquire;
+    ASSERT_EQ(send(stalled, &part, 6, MSG_NOSIGNAL), 6);
+    const int mute = rawConnect(mPath);
+    ASSERT_GE(mute, 0);
+
+    // A new call channel is answered (each read waits 5 s at most).
+    echoOnANewChannel();
+    if (HasFatalFailure()) return;
+    // The service takes a reference on this process's object: its I/O thread reads the answer.
+    sp<Callback> cb = new Callback;
+    Parcel d, r;
+    d.writeStrongBinder(cb);
+    d.writeInt32(21);
+    ASSERT_EQ(mService->transact(CALL_BACK, d, &r), NO_ERROR);
+    EXPECT_EQ(r.readInt32(), 42);
+
+    // A header that arrives in two parts is answered whole; every field of the answer.
+    const int ctl = rawConnect(mPath);
+    ASSERT_GE(ctl, 0);
+    ASSERT_TRUE(hello(ctl, kControlChannel));
+    RawHeader acquire;
+    acquire.kind = kAcquire;
+    acquire.target = 0x0102030405060708;  // sequence number
+    acquire.arg = 999999;                 // an id the service never gave out
+    const char* raw = reinterpret_cast<const char*>(&acquire);
+    ASSERT_EQ(send(ctl, raw, 20, MSG_NOSIGNAL), 20);
+    usleep(20 * 1000);
+    ASSERT_EQ(send(ctl, raw + 20, 28, MSG_NOSIGNAL), 28);
+    RawHeader done;
+    ASSERT_EQ(recv(ctl, &done, sizeof(done), MSG_WAITALL), static_cast<ssize_t>(sizeof(done)));
+    EXPECT_EQ(done.magic, 0x52444248u);
+    EXPECT_EQ(done.kind, kAcquireDone);
+    EXPECT_EQ(done.code, 0u);
+    EXPECT_EQ(done.flags, 0u);
+    EXPECT_EQ(done.status, NAME_NOT_FOUND);
+    EXPECT_EQ(done.dataSize, 0u);
+    EXPECT_EQ(done.objCount, 0u);
+    EXPECT_EQ(done.reserved, 0u);
+    EXPECT_EQ(done.target, 0x0102030405060708u);
+    EXPECT_EQ(done.arg, 0u);
+    close(ctl);
+
+    // The stalled channel and the silent connection are dropped; the service goes on.
+    EXPECT_TRUE(closedByPeer(stalled));
+    EXPECT_TRUE(closedByPeer(mute));
+    close(stalled);
+    close(mute);
+    expectEcho(mService, 8);
 }

@@ -6,6 +6,7 @@
 
 #include <errno.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -26,6 +27,11 @@ public:
     ScopedServiceManager() {
         const std::string program = binDir() + "/servicemanager";
         mSocket = board::path("/dev/binder/servicemanager");
+        if (access(program.c_str(), X_OK) != 0) {
+            fprintf(stderr, "ScopedServiceManager: no %s (PROJECT_BIN names the built programs' "
+                            "folder, e.g. PROJECT_BIN=build/bin)\n", program.c_str());
+            return;
+        }
         const pid_t parent = getpid();
         mPid = fork();
         if (mPid == 0) {
