@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct State {
@@ -89,6 +93,32 @@ void fillRect(State& s, GGLint l, GGLint t, GGLint r, GGLint b) {
     }
 }
 
+// Copies n RGBX pixels, making each one's fourth byte 255.
+void opaqueRow(uint8_t* out, const uint8_t* in, GGLint n) {
+    GGLint x = 0;
+#ifdef __SSE2__
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; x + 16 <= n; x += 16) {
+        const __m128i* i = reinterpret_cast<const __m128i*>(in + x * 4);
+        __m128i* o = reinterpret_cast<__m128i*>(out + x * 4);
+        __m128i a = _mm_loadu_si128(i), b = _mm_loadu_si128(i + 1), c = _mm_loadu_si128(i + 2),
+                d = _mm_loadu_si128(i + 3);
+        _mm_storeu_si128(o, _mm_or_si128(a, alpha));
+        _mm_storeu_si128(o + 1, _mm_or_si128(b, alpha));
+        _mm_storeu_si128(o + 2, _mm_or_si128(c, alpha));
+        _mm_storeu_si128(o + 3, _mm_or_si128(d, alpha));
+    }
+    for (; x + 4 <= n; x += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x * 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x * 4), _mm_or_si128(v, alpha));
+    }
+#endif
+    for (; x < n; ++x) {
+        std::memcpy(out + x * 4, in + x * 4, 3);
+        out[x * 4 + 3] = 255;
+    }
+}
+
 void blitRect(State& s, GGLint l, GGLint t, GGLint r, GGLint b) {
     const GGLSurface& d = s.color;
     const GGLSurface& src = s.texture;
@@ -104,9 +134,12 @@ void blitRect(State& s, GGLint l, GGLint t, GGLint r, GGLint b) {
         uint8_t* out = d.data + (static_cast<size_t>(y) * d.stride + l) * 4;
         const uint8_t* in = src.data + (static_cast<size_t>(y + s.originT) * src.stride + l + s.originS) * 4;
         if (opaque) {
-            std::memcpy(out, in, static_cast<size_t>(r - l) * 4);
-            if (src.format == GGL_PIXEL_FORMAT_RGBX_8888)
-                for (GGLint x = l; x < r; ++x) out[(x - l) * 4 + 3] = 255;
+            if (src.format == GGL_PIXEL_FORMAT_RGBX_8888) {
+                // X becomes an opaque alpha byte (the fourth byte in memory).
+                opaqueRow(out, in, r - l);
+            } else {
+                std::memcpy(out, in, static_cast<size_t>(r - l) * 4);
+            }
             continue;
         }
         for (GGLint x = l; x < r; ++x, out += 4, in += 4) {
