@@ -199,3 +199,24 @@ TEST(IniUnsigned, BaseZero) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TviniUnread, NothingReadSelectsTheBufferDefault) {
+    // Neither copy readable and MAX_MODEL_INDEX missing: the untouched buffer (65535) is the index.
+    ScopedBoardRoot root;
+    chipdrv::sim::reset();
+    writeFile(root / "/config/sys.ini", "[select_model_via_project_id]\nbEnabled = 1\nproject_id_spi_addr = 0x20\n"
+                                        "Model_1 = /config/m1.ini\nModel_65535 = /config/mlast.ini\n");
+    writeFile(root / "/config/m1.ini", "[info]\nname = m1\n[panel]\nm_pPanelName = /config/panel.ini\n");
+    writeFile(root / "/config/mlast.ini", "[info]\nname = mlast\n[panel]\nm_pPanelName = /config/panel.ini\n");
+    writeFile(root / "/config/panel.ini", "[panel]\n");
+    dictionary *s = nullptr, *m = nullptr, *p = nullptr;
+    FdCapture err(2, root / "/err.txt");
+    ASSERT_EQ(0, tvini_init(&s, &m, &p));  // no eMMC device at all
+    EXPECT_STREQ("mlast", iniparser_getstring(m, "info:name", ""));
+    EXPECT_NE(std::string::npos, err.text().find("E:Load customer project id failed!"));
+    tvini_free(s, m, p);
+}
+
+}  // namespace
