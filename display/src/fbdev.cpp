@@ -164,21 +164,17 @@ bool _enterCropUiMode(uint32_t page) {
     unsigned long x = 0, y = 0, w = 0, h = 0;
     bool ok = true;
     const unsigned xres = fb_vinfo.xres, yres = fb_vinfo.yres;
-    if (!cropProperty("halvo.ui-x", &x)) {
-        fprintf(stderr, "E:[%s %d]can't get UserCropUiHStart\n", __func__, __LINE__);
-        ok = false;
-    }
-    if (!cropProperty("halvo.ui-y", &y)) {
-        fprintf(stderr, "E:[%s %d]can't get UserCropUiVStart\n", __func__, __LINE__);
-        ok = false;
-    }
-    if (!cropProperty("halvo.ui-w", &w)) {
-        fprintf(stderr, "E:[%s %d]can't get UserCropUiWidth\n", __func__, __LINE__);
-        ok = false;
-    }
-    if (!cropProperty("halvo.ui-h", &h)) {
-        fprintf(stderr, "E:[%s %d]can't get UserCropUiHeight\n", __func__, __LINE__);
-        ok = false;
+    const struct {
+        const char* property;
+        const char* label;
+        unsigned long* value;
+    } wanted[] = {{"halvo.ui-x", "HStart", &x}, {"halvo.ui-y", "VStart", &y}, {"halvo.ui-w", "Width", &w},
+                  {"halvo.ui-h", "Height", &h}};
+    for (const auto& c : wanted) {
+        if (!cropProperty(c.property, c.value)) {
+            fprintf(stderr, "E:[%s %d]can't get UserCropUi%s\n", __func__, __LINE__, c.label);
+            ok = false;
+        }
     }
     x = (x + unit - 1) / unit * unit;
     y = (y + unit - 1) / unit * unit;

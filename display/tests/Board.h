@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chipdrv/HApiGop.h>
+#include <linux/fb.h>
 #include <chipdrv/Sim.h>
 #include <cutils/properties.h>
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "testing/BoardRoot.h"
 #include "testing/Capture.h"
+#include "display/fbdev.h"
 
 namespace display_test {
 
@@ -66,6 +68,24 @@ inline bool eventually(const std::function<bool()>& done, int seconds = 10) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return done();
+}
+
+struct Output {
+    std::string out, err;
+};
+
+// fbdev_init with what it prints.
+inline Output initDisplay(Board& b) {
+    testing_support::FdCapture err(2, b.root / "/init.err");
+    testing_support::FdCapture out(1, b.root / "/init.out");
+    EXPECT_EQ(0, fbdev_init());
+    return {out.text(), err.text()};
+}
+
+inline fb_var_screeninfo vinfo() {
+    fb_var_screeninfo v{};
+    EXPECT_EQ(0, fbdev_ioctl(0, FBIOGET_VSCREENINFO, &v));
+    return v;
 }
 
 }  // namespace display_test

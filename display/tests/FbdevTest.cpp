@@ -13,22 +13,10 @@ using display_test::eventually;
 using testing_support::FdCapture;
 namespace sim = chipdrv::sim;
 
-struct Output {
-    std::string out, err;
-};
+using display_test::Output;
+using display_test::vinfo;
 
-Output init(Board& b) {
-    FdCapture err(2, b.root / "/init.err");
-    FdCapture out(1, b.root / "/init.out");
-    EXPECT_EQ(0, fbdev_init());
-    return {out.text(), err.text()};
-}
-
-fb_var_screeninfo vinfo() {
-    fb_var_screeninfo v{};
-    EXPECT_EQ(0, fbdev_ioctl(0, FBIOGET_VSCREENINFO, &v));
-    return v;
-}
+Output init(Board& b) { return display_test::initDisplay(b); }
 
 fb_fix_screeninfo finfo() {
     fb_fix_screeninfo f{};

@@ -31,6 +31,29 @@ void showFb(Window& w, const Fb& f) {
     w.info.clrType = f.fmt;
 }
 
+// Mirroring and scaling act on the current plane.
+int mirror(const char* name, bool Plane::*field, bool enable) {
+    State& s = ready();
+    Guard g(s.lock);
+    bool ok = validGop(s, s.currentGop);
+    if (ok) s.planes[s.currentGop].*field = enable;
+    record(name, {s.currentGop, enable}, result(ok));
+    return result(ok);
+}
+
+int scale(const char* name, uint16_t Plane::*srcField, uint16_t Plane::*dstField, bool enable, uint16_t src,
+          uint16_t dst) {
+    State& s = ready();
+    Guard g(s.lock);
+    bool ok = validGop(s, s.currentGop) && (!enable || (src > 0 && dst > 0));
+    if (ok) {
+        s.planes[s.currentGop].*srcField = enable ? src : 0;
+        s.planes[s.currentGop].*dstField = enable ? dst : 0;
+    }
+    record(name, {s.currentGop, enable, src, dst}, result(ok));
+    return result(ok);
+}
+
 uint16_t bytesPerPixel(uint16_t fmt) { return fmt == E_GOP_COLOR_RGB565 || fmt == E_GOP_COLOR_ARGB4444 ? 2 : 4; }
 
 }  // namespace
@@ -264,46 +287,14 @@ int HApi_GOP_GWIN_EnableTransClr(EN_GOP_TRANSCLR_FMT fmt, bool enable) {
     return 1;
 }
 
-int HApi_GOP_GWIN_SetHMirror(bool enable) {
-    State& s = ready();
-    Guard g(s.lock);
-    bool ok = validGop(s, s.currentGop);
-    if (ok) s.planes[s.currentGop].hMirror = enable;
-    record("HApi_GOP_GWIN_SetHMirror", {s.currentGop, enable}, result(ok));
-    return result(ok);
-}
-
-int HApi_GOP_GWIN_SetVMirror(bool enable) {
-    State& s = ready();
-    Guard g(s.lock);
-    bool ok = validGop(s, s.currentGop);
-    if (ok) s.planes[s.currentGop].vMirror = enable;
-    record("HApi_GOP_GWIN_SetVMirror", {s.currentGop, enable}, result(ok));
-    return result(ok);
-}
+int HApi_GOP_GWIN_SetHMirror(bool enable) { return mirror("HApi_GOP_GWIN_SetHMirror", &Plane::hMirror, enable); }
+int HApi_GOP_GWIN_SetVMirror(bool enable) { return mirror("HApi_GOP_GWIN_SetVMirror", &Plane::vMirror, enable); }
 
 int HApi_GOP_GWIN_Set_HSCALE(bool enable, uint16_t src, uint16_t dst) {
-    State& s = ready();
-    Guard g(s.lock);
-    bool ok = validGop(s, s.currentGop) && (!enable || (src > 0 && dst > 0));
-    if (ok) {
-        s.planes[s.currentGop].hSrc = enable ? src : 0;
-        s.planes[s.currentGop].hDst = enable ? dst : 0;
-    }
-    record("HApi_GOP_GWIN_Set_HSCALE", {s.currentGop, enable, src, dst}, result(ok));
-    return result(ok);
+    return scale("HApi_GOP_GWIN_Set_HSCALE", &Plane::hSrc, &Plane::hDst, enable, src, dst);
 }
-
 int HApi_GOP_GWIN_Set_VSCALE(bool enable, uint16_t src, uint16_t dst) {
-    State& s = ready();
-    Guard g(s.lock);
-    bool ok = validGop(s, s.currentGop) && (!enable || (src > 0 && dst > 0));
-    if (ok) {
-        s.planes[s.currentGop].vSrc = enable ? src : 0;
-        s.planes[s.currentGop].vDst = enable ? dst : 0;
-    }
-    record("HApi_GOP_GWIN_Set_VSCALE", {s.currentGop, enable, src, dst}, result(ok));
-    return result(ok);
+    return scale("HApi_GOP_GWIN_Set_VSCALE", &Plane::vSrc, &Plane::vDst, enable, src, dst);
 }
 
 int HApi_GOP_GWIN_Set_STRETCHWIN(uint8_t gop, EN_GOP_DST_TYPE dst, uint16_t x, uint16_t y, uint16_t width,
