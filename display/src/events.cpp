@@ -29,7 +29,10 @@ bool testBit(unsigned bit, const unsigned char* bits) { return (bits[bit / 8] >>
 extern "C" int ev_init(ev_callback input_cb, void* data) {
     DIR* dir = opendir(board::path("/dev/input").c_str());
     if (!dir) return 0;
-    while (dirent* de = readdir(dir)) {
+    // A second call adds devices only while room is left.
+    while (ev_count < kMaxDevices) {
+        dirent* de = readdir(dir);
+        if (!de) break;
         if (strncmp(de->d_name, "event", 5) != 0) continue;
         int fd = openat(dirfd(dir), de->d_name, O_RDONLY);
         if (fd < 0) continue;
@@ -44,7 +47,7 @@ extern "C" int ev_init(ev_callback input_cb, void* data) {
         ev_fds[ev_count].revents = 0;
         ev_fdinfo[ev_count].cb = input_cb;
         ev_fdinfo[ev_count].data = data;
-        if (++ev_count == kMaxDevices) break;
+        ++ev_count;
     }
     closedir(dir);
     return 0;

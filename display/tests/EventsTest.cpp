@@ -93,6 +93,8 @@ TEST(Events, AtMostSixteenDevices) {
     Received r;
     ASSERT_EQ(0, ev_init(onInput, &r));
     EXPECT_EQ(16, openedDevices(root));
+    ASSERT_EQ(0, ev_init(onInput, &r));  // no room for more
+    EXPECT_EQ(16, openedDevices(root));
 }
 
 TEST(Events, ShortRecordIsDropped) {
