@@ -22,6 +22,8 @@ packages=(
   ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libswscale-dev
   # test peers and the simulated board
   python3 python3-serial iproute2 procps psmisc socat
+  # libsounddec acceptance peer
+  sox
   # streamtap's reference server for the benchmark
   gir1.2-gst-rtsp-server-1.0 python3-gst-1.0 gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

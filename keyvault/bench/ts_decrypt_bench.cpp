@@ -1,8 +1,10 @@
 // Throughput of hapi_hdcp2's TS decryption over a 1 MiB buffer of HDCP 2.x protected packets
 // (one video PID with long PES, one audio PID with short PES, a PAT now and then).
 //   keyvault-ts-bench [--seconds N]
-// Prints "ts_bytes_per_sec", "payload_bytes_per_sec" and "packets" lines.
-#include <chrono>
+// Prints "ts_bytes_per_sec", "payload_bytes_per_sec" and "packets" lines. Rates are per second of
+// the process's CPU time, as `openssl speed` counts its own (user time), so that other load on
+// the machine does not count against either side.
+#include <time.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,15 +79,19 @@ int main(int argc, char** argv) {
         fprintf(stderr, "decryption stopped early\n");
         return 1;
     }
-    using Clock = std::chrono::steady_clock;
+    auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+    };
     size_t rounds = 0;
-    const auto begin = Clock::now();
+    const double begin = cpuSeconds();
     double elapsed = 0;
     do {
         // In place, as a sink decrypts its receive buffer; headers stay clear, so every round is alike.
         hd->hapi_HDCP2_decrypt(ts.data(), len, ts.data(), len, E_HAPI_HDCP2_OUTPUT_TS);
         ++rounds;
-        elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+        elapsed = cpuSeconds() - begin;
     } while (elapsed < seconds);
 
     printf("packets %zu\n", packets);

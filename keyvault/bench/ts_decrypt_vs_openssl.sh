@@ -1,34 +1,42 @@
 #!/usr/bin/env bash
-# HDCP 2.x TS decryption of a 1 MiB buffer against `openssl speed -evp aes-128-ctr -bytes 184`
-# (one EVP update per 184-byte packet payload), run here in alternating rounds; the best round of
-# each counts, so that a busy machine disturbs the comparison less.
-# The ratio compares decrypted payload bytes per second; at least 1.0 is the goal.
-#   keyvault/bench/ts_decrypt_vs_openssl.sh [BUILD_BIN_DIR] [SECONDS_PER_ROUND] [ROUNDS]
+# HDCP 2.x TS decryption of a 1 MiB buffer (keyvault-ts-bench) beside two references from
+# `openssl speed -evp aes-128-ctr`, in the same rounds, one after the other:
+#   - 16384-byte calls: OpenSSL's bulk CTR rate, the like-for-like reference, since the library
+#     makes its keystream in batches of up to 16 KiB;
+#   - 184-byte calls: one EVP call per packet payload, what a packet-by-packet decryptor would get.
+# Both sides count bytes per second of their own CPU time (openssl speed: user time; the bench:
+# process CPU time). Each round prints its three rates and both ratios; the last line gives the
+# median of the rounds' ratios. The goal is a 16 KiB ratio of at least 0.75.
+#   keyvault/bench/ts_decrypt_vs_openssl.sh [BUILD_BIN_DIR] [SECONDS_PER_RUN] [ROUNDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 bin=${1:-$here/build/bin}
 seconds=${2:-2}
-rounds=${3:-3}
-limit=$((seconds * 3 + 20))
+rounds=${3:-5}
+limit=$((seconds * 4 + 20))
 
-best_ours=0 best_ts=0 best_ref=0
-for ((i = 0; i < rounds; i++)); do
-  ours=$(timeout -k 5 "$limit" "$bin/keyvault-ts-bench" --seconds "$seconds")
-  ref=$(timeout -k 5 "$limit" openssl speed -seconds "$seconds" -evp aes-128-ctr -bytes 184 2>/dev/null)
-  payload=$(awk '$1 == "payload_bytes_per_sec" { print $2 }' <<<"$ours")
-  tsrate=$(awk '$1 == "ts_bytes_per_sec" { print $2 }' <<<"$ours")
-  # "AES-128-CTR    2859337.55k": thousands of bytes per second.
-  rate=$(awk 'toupper($1) == "AES-128-CTR" { v = $NF; sub(/k$/, "", v); printf "%.0f\n", v * 1000 }' <<<"$ref")
-  if [ -z "$payload" ] || [ -z "$rate" ]; then
+openssl_rate() {  # bytes per call -> bytes per second
+  timeout -k 5 "$limit" openssl speed -seconds "$seconds" -evp aes-128-ctr -bytes "$1" 2>/dev/null |
+    awk 'toupper($1) == "AES-128-CTR" { v = $NF; sub(/k$/, "", v); printf "%.0f\n", v * 1000 }'
+}
+
+ratios16=() ratios184=()
+printf '%-6s %14s %14s %14s %9s %9s\n' round "keyvault MB/s" "16KiB MB/s" "184B MB/s" "/16KiB" "/184B"
+for ((i = 1; i <= rounds; i++)); do
+  ours=$(timeout -k 5 "$limit" "$bin/keyvault-ts-bench" --seconds "$seconds" |
+    awk '$1 == "payload_bytes_per_sec" { print $2 }')
+  bulk=$(openssl_rate 16384)
+  small=$(openssl_rate 184)
+  if [ -z "$ours" ] || [ -z "$bulk" ] || [ -z "$small" ]; then
     echo "could not read the results" >&2
     exit 1
   fi
-  best_ours=$(awk -v a="$best_ours" -v b="$payload" 'BEGIN { print (b > a ? b : a) }')
-  best_ts=$(awk -v a="$best_ts" -v b="$tsrate" 'BEGIN { print (b > a ? b : a) }')
-  best_ref=$(awk -v a="$best_ref" -v b="$rate" 'BEGIN { print (b > a ? b : a) }')
+  r16=$(awk -v a="$ours" -v b="$bulk" 'BEGIN { printf "%.3f", a / b }')
+  r184=$(awk -v a="$ours" -v b="$small" 'BEGIN { printf "%.3f", a / b }')
+  ratios16+=("$r16") ratios184+=("$r184")
+  awk -v i="$i" -v o="$ours" -v b="$bulk" -v s="$small" -v r="$r16" -v q="$r184" \
+    'BEGIN { printf "%-6d %14.1f %14.1f %14.1f %9s %9s\n", i, o / 1e6, b / 1e6, s / 1e6, r, q }'
 done
-awk -v p="$best_ours" -v t="$best_ts" -v o="$best_ref" -v n="$rounds" 'BEGIN {
-  printf "keyvault TS decryption : %8.1f MB/s payload (%.1f MB/s of TS), best of %d\n", p / 1e6, t / 1e6, n
-  printf "openssl speed 184 bytes: %8.1f MB/s, best of %d\n", o / 1e6, n
-  printf "ratio (keyvault / openssl): %.2f\n", p / o
-}'
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+echo "median ratio against 16 KiB calls: $(median "${ratios16[@]}")  (goal >= 0.75)"
+echo "median ratio against 184-byte calls: $(median "${ratios184[@]}")"

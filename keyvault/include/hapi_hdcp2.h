@@ -81,7 +81,8 @@ private:
 
     PID_STATE* findState(uint16_t pid);
     bool cipherReady();
-    void counterBlocks(const PID_STATE* state, uint64_t first, uint8_t* out, uint32_t blocks);
+    uint64_t counterPrefix(const PID_STATE* state) const;
+    void addCounterRun(const PID_STATE* state, uint64_t first, uint32_t blocks);
     void queue(PID_STATE* state, const uint8_t* in, uint8_t* out, uint32_t len);
     void flushAll();
 

@@ -11,6 +11,7 @@
 #include <openssl/evp.h>
 #include <string>
 
+#include "AesBlocks.h"
 #include "Internal.h"
 
 hapi_hdcp2* hapi_hdcp2::m_pInstance = nullptr;
@@ -51,25 +52,17 @@ void dumpPacket(const uint8_t* p) {
 constexpr uint32_t kKeystreamBytes = 16384;
 constexpr uint32_t kMaxJobs = 256;
 
-void xorInto(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) {
-    typedef uint8_t Block __attribute__((vector_size(16)));
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        Block a, b;
-        memcpy(&a, in + i, 16);
-        memcpy(&b, ks + i, 16);
-        a ^= b;
-        memcpy(out + i, &a, 16);
-    }
-    for (; i < n; ++i) out[i] = in[i] ^ ks[i];
-}
-
 }  // namespace
 
 // Making the keystream of many payloads in one AES call is much cheaper than one call per
 // 184-byte payload: each payload's counter blocks are laid out as it is queued, and the whole
 // call's keystream is made at once (AES-ECB over the counter blocks) and XORed into the packets.
 struct hapi_hdcp2::Batch {
+    Batch() : engine(keyvault::aesEngine()), xorInto(keyvault::xorFunction()) {}
+    ~Batch() {
+        OPENSSL_cleanse(keystream, sizeof(keystream));
+        OPENSSL_cleanse(roundKeys, sizeof(roundKeys));
+    }
     struct Job {
         const uint8_t* in;
         uint8_t* out;
@@ -80,7 +73,13 @@ struct hapi_hdcp2::Batch {
     uint32_t count = 0;
     uint32_t used = 0;
     const PID_STATE* lastState = nullptr;  // owner of the last block laid out
-    uint8_t keystream[kKeystreamBytes];
+    const keyvault::AesEngine engine;
+    const keyvault::XorFunction xorInto;
+    uint32_t roundKeysGeneration = 0;  // the key generation roundKeys were made from; 0: none
+    keyvault::CounterRun runs[kMaxJobs];
+    uint32_t runCount = 0;
+    alignas(64) uint8_t keystream[kKeystreamBytes + keyvault::kKeystreamSlackBlocks * 16];
+    alignas(16) uint8_t roundKeys[keyvault::kAesRoundKeyBytes] = {};
 };
 
 hapi_hdcp2::hapi_hdcp2()
@@ -91,7 +90,6 @@ hapi_hdcp2::hapi_hdcp2()
 hapi_hdcp2::~hapi_hdcp2() {
     while (mFirst != nullptr) del_list(mFirst);
     delete mStore;
-    if (mBatch != nullptr) OPENSSL_cleanse(mBatch->keystream, sizeof(mBatch->keystream));
     delete mBatch;
     EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX*>(mEcb));
     OPENSSL_cleanse(mSessionKey, sizeof(mSessionKey));
@@ -157,6 +155,72 @@ int hapi_hdcp2::hapi_HDCP2_decrypt(const uint8_t* src, uint32_t srcLen, uint8_t*
     }
     if (format != E_HAPI_HDCP2_OUTPUT_TS) return 0;
     return _hapi_HDCP2_sw_decrypt_TS(src, srcLen, dst, dstLen);
+}
+
+// Counter blocks from the state's position on: riv[0..3], riv[4..7] ^ streamCtr, inputCtr + n
+// (big-endian; inputCtr counts in 64 bits of its own). The prefix is bytes 0-7 as they lie in memory.
+inline uint64_t hapi_hdcp2::counterPrefix(const PID_STATE* state) const {
+    uint64_t riv;
+    memcpy(&riv, mRiv, 8);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return riv ^ (static_cast<uint64_t>(__builtin_bswap32(state->streamCtr)) << 32);
+#else
+    return riv ^ state->streamCtr;
+#endif
+}
+
+// The batch's next `blocks` keystream blocks; one run while the counters follow on.
+[[gnu::always_inline]] inline void hapi_hdcp2::addCounterRun(const PID_STATE* state, uint64_t first, uint32_t blocks) {
+    if (blocks == 0) return;
+    Batch& b = *mBatch;
+    const uint64_t prefix = counterPrefix(state);
+    if (b.runCount > 0) {
+        keyvault::CounterRun& last = b.runs[b.runCount - 1];
+        if (last.prefix == prefix && last.first + last.blocks == first) {
+            last.blocks += blocks;
+            return;
+        }
+    }
+    b.runs[b.runCount++] = {prefix, first, blocks};
+}
+
+[[gnu::always_inline]] inline void hapi_hdcp2::queue(PID_STATE* state, const uint8_t* in, uint8_t* out, uint32_t len) {
+    // The payload continues the PES keystream: it starts `skip` bytes into block inputCtr.
+    const uint32_t skip = (16u - state->remaining) % 16u;
+    const uint32_t blocks = (skip + len + 15u) / 16u;
+    if (mBatch == nullptr) {
+        uint8_t ks[(kTs + 15) / 16 * 16 + 16];
+        const keyvault::CounterRun run = {counterPrefix(state), state->inputCtr, blocks};
+        keyvault::layOutCounters(&run, 1, ks);
+        int outl = 0;
+        if (cipherReady() && EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(mEcb), ks, &outl, ks,
+                                               static_cast<int>(blocks * 16)) == 1) {
+            keyvault::xorBytes(out, in, ks + skip, len);
+        } else {
+            ALOGE("decryption failed on PID 0x%x", state->PID);
+            if (in != out) memcpy(out, in, len);
+        }
+        OPENSSL_cleanse(ks, sizeof(ks));
+    } else {
+        Batch& b = *mBatch;
+        if (b.count == kMaxJobs || b.used + blocks * 16 > kKeystreamBytes) flushAll();
+        if (b.lastState == state && state->remaining > 0) {
+            // The PID's previous payload ended inside the last block laid out: continue there.
+            const uint32_t beyond = len > state->remaining ? len - state->remaining : 0;
+            const uint32_t more = (beyond + 15u) / 16u;
+            addCounterRun(state, state->inputCtr + 1, more);
+            b.jobs[b.count++] = {in, out, len, b.used - state->remaining};
+            b.used += more * 16;
+        } else {
+            addCounterRun(state, state->inputCtr, blocks);
+            b.jobs[b.count++] = {in, out, len, b.used + skip};
+            b.used += blocks * 16;
+        }
+        b.lastState = state;
+    }
+    const uint64_t consumed = static_cast<uint64_t>(skip) + len;
+    state->inputCtr += consumed / 16;
+    state->remaining = static_cast<uint8_t>((16u - consumed % 16u) % 16u);
 }
 
 int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, uint8_t* dst, uint32_t dstLen) {
@@ -237,79 +301,31 @@ bool hapi_hdcp2::cipherReady() {
     return true;
 }
 
-// Counter blocks from the state's position on: riv[0..3], riv[4..7] ^ streamCtr, inputCtr + n
-// (big-endian; inputCtr counts in 64 bits of its own).
-void hapi_hdcp2::counterBlocks(const PID_STATE* state, uint64_t first, uint8_t* out, uint32_t blocks) {
-    uint8_t prefix[8];
-    memcpy(prefix, mRiv, 8);
-    prefix[4] ^= static_cast<uint8_t>(state->streamCtr >> 24);
-    prefix[5] ^= static_cast<uint8_t>(state->streamCtr >> 16);
-    prefix[6] ^= static_cast<uint8_t>(state->streamCtr >> 8);
-    prefix[7] ^= static_cast<uint8_t>(state->streamCtr);
-    uint64_t ctr = first;
-    for (uint32_t b = 0; b < blocks; ++b, ++ctr, out += 16) {
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        const uint64_t be = __builtin_bswap64(ctr);
-#else
-        const uint64_t be = ctr;
-#endif
-        memcpy(out, prefix, 8);
-        memcpy(out + 8, &be, 8);
-    }
-}
-
-void hapi_hdcp2::queue(PID_STATE* state, const uint8_t* in, uint8_t* out, uint32_t len) {
-    // The payload continues the PES keystream: it starts `skip` bytes into block inputCtr.
-    const uint32_t skip = (16u - state->remaining) % 16u;
-    const uint32_t blocks = (skip + len + 15u) / 16u;
-    if (mBatch == nullptr) {
-        uint8_t ks[(kTs + 15) / 16 * 16 + 16];
-        counterBlocks(state, state->inputCtr, ks, blocks);
-        int outl = 0;
-        if (cipherReady() && EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(mEcb), ks, &outl, ks,
-                                               static_cast<int>(blocks * 16)) == 1) {
-            xorInto(out, in, ks + skip, len);
-        } else {
-            ALOGE("decryption failed on PID 0x%x", state->PID);
-            if (in != out) memcpy(out, in, len);
-        }
-        OPENSSL_cleanse(ks, sizeof(ks));
-    } else {
-        Batch& b = *mBatch;
-        if (b.count == kMaxJobs || b.used + blocks * 16 > kKeystreamBytes) flushAll();
-        if (b.lastState == state && state->remaining > 0) {
-            // The PID's previous payload ended inside the last block laid out: continue there.
-            const uint32_t beyond = len > state->remaining ? len - state->remaining : 0;
-            const uint32_t more = (beyond + 15u) / 16u;
-            counterBlocks(state, state->inputCtr + 1, b.keystream + b.used, more);
-            b.jobs[b.count++] = {in, out, len, b.used - state->remaining};
-            b.used += more * 16;
-        } else {
-            counterBlocks(state, state->inputCtr, b.keystream + b.used, blocks);
-            b.jobs[b.count++] = {in, out, len, b.used + skip};
-            b.used += blocks * 16;
-        }
-        b.lastState = state;
-    }
-    const uint64_t consumed = static_cast<uint64_t>(skip) + len;
-    state->inputCtr += consumed / 16;
-    state->remaining = static_cast<uint8_t>((16u - consumed % 16u) % 16u);
-}
-
 void hapi_hdcp2::flushAll() {
     if (mBatch == nullptr || mBatch->count == 0) return;
     Batch& b = *mBatch;
-    int outl = 0;
-    bool ok = cipherReady() && EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(mEcb), b.keystream, &outl, b.keystream,
-                                                 static_cast<int>(b.used)) == 1;
+    bool ok = true;
+    if (b.engine == keyvault::AesEngine::Evp) {
+        keyvault::layOutCounters(b.runs, b.runCount, b.keystream);
+        int outl = 0;
+        ok = cipherReady() && EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(mEcb), b.keystream, &outl, b.keystream,
+                                                static_cast<int>(b.used)) == 1;
+    } else {
+        if (b.roundKeysGeneration != mGeneration) {
+            keyvault::aesExpandKey(mSessionKey, b.roundKeys);
+            b.roundKeysGeneration = mGeneration;
+        }
+        keyvault::aesCounterKeystream(b.engine, b.roundKeys, b.runs, b.runCount, b.keystream);
+    }
     if (!ok) ALOGE("decryption failed");
     for (uint32_t j = 0; j < b.count; ++j) {
         const Batch::Job& job = b.jobs[j];
-        if (ok) xorInto(job.out, job.in, b.keystream + job.keystreamOffset, job.len);
+        if (ok) b.xorInto(job.out, job.in, b.keystream + job.keystreamOffset, job.len);
         else if (job.in != job.out) memcpy(job.out, job.in, job.len);
     }
     b.count = 0;
     b.used = 0;
+    b.runCount = 0;
     b.lastState = nullptr;
 }
 

@@ -310,3 +310,52 @@ TEST_F(Hdcp2Test, KeyFile) {
     EXPECT_TRUE(hd->GetDecryptedHdcp2Key(buf, len));
     EXPECT_EQ(len, 40u);
 }
+
+// Every AES engine this CPU has decrypts the same streams alike, also where the 64-bit input
+// counter wraps inside a run of blocks (it never carries into the riv half, unlike openssl's CTR,
+// so the expected bytes are made in two pieces).
+TEST_F(Hdcp2Test, EveryAesEngineDecryptsAlike) {
+    std::vector<Bytes> plain, enc;
+    buildMixed(this, &plain, &enc);
+
+    const uint64_t nearWrap = 0xFFFFFFFFFFFFFFFBull;  // 5 blocks before the wrap
+    const uint32_t streamCtr = 0x01020304;
+    Bytes payload(2000);
+    for (size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<uint8_t>(i * 29 + 1);
+    Bytes ivA(16), ivB(16);
+    memcpy(ivA.data(), kRiv.data(), 8);
+    for (int i = 0; i < 4; ++i) ivA[4 + i] ^= static_cast<uint8_t>(streamCtr >> (24 - 8 * i));
+    ivB = ivA;
+    for (int i = 0; i < 8; ++i) ivA[8 + i] = static_cast<uint8_t>(nearWrap >> (56 - 8 * i));
+    const size_t before = 5 * 16;
+    Bytes cipher = kvtest::opensslCipher(root.path(), "aes-128-ctr", false, kSessionKey, ivA,
+                                         Bytes(payload.begin(), payload.begin() + before));
+    const Bytes rest = kvtest::opensslCipher(root.path(), "aes-128-ctr", false, kSessionKey, ivB,
+                                             Bytes(payload.begin() + before, payload.end()));
+    cipher.insert(cipher.end(), rest.begin(), rest.end());
+    Bytes pesPlain = kvtest::pesHeader(streamCtr, nearWrap), pesEnc = pesPlain;
+    pesPlain.insert(pesPlain.end(), payload.begin(), payload.end());
+    pesEnc.insert(pesEnc.end(), cipher.begin(), cipher.end());
+    for (const Bytes& p : packetize(0x200, pesPlain, {})) plain.push_back(p);
+    for (const Bytes& p : packetize(0x200, pesEnc, {})) enc.push_back(p);
+    const Bytes src = join(enc), expected = join(plain);
+
+    for (const char* engine : {"evp", "aesni", "vaes"}) {
+        SCOPED_TRACE(engine);
+        hapi_hdcp2::DestroyInstance();
+        ASSERT_EQ(setenv("HOST_KEYVAULT_AES", engine, 1), 0);
+        hd = hapi_hdcp2::GetInstance();
+        ASSERT_NE(hd, nullptr);
+        hd->hapi_HDCP2_SetKey(kSessionKey.data());
+        hd->hapi_HDCP2_SetRiv(kRiv.data());
+        Bytes out;
+        EXPECT_EQ(decrypt(src, &out), static_cast<int>(src.size()));
+        EXPECT_EQ(out, expected);
+        // A new key takes effect at once (the engines keep their own key schedule).
+        const uint8_t other[16] = {1};
+        hd->hapi_HDCP2_SetKey(other);
+        EXPECT_EQ(decrypt(src, &out), static_cast<int>(src.size()));
+        EXPECT_NE(out, expected);
+    }
+    unsetenv("HOST_KEYVAULT_AES");
+}

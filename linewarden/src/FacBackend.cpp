@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "linewarden/FacLog.h"
+#include "linewarden/facapi_common.h"
 #include "linewarden/ZelkKernelAT.h"
 
 namespace {
@@ -25,6 +26,10 @@ void setFacBackend(FacBackend* backend) { g_backend = backend; }
 void MissingFacBackend::InitFacApi() {
     ZLOGE("<ZELK> no middleware backend: factory API not connected\n");
 }
+
+std::string MissingFacBackend::GetTVChecksum() { return SystemPropertyGet("ro.build.id", "No_CheckSum"); }
+
+std::string MissingFacBackend::GetTVFixedChecksum() { return SystemPropertyGet("ro.zelk.displayTime", ""); }
 
 bool MissingFacBackend::sendKeyEvent(int code) {
     ZLOGE("<ZELK KERNEL AT> keycode=%d\n", code);

@@ -28,10 +28,11 @@ void pauseMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 
 void ack(en_CMD_AT_ERROR_TYPE e, unsigned char cmd, unsigned int param = 0) { ZELK_AT_ACKCmd(e, cmd, param); }
 
-int checksumText(const std::string& text, unsigned char* out, const char* what) {
+// `cutNote` is the log line of a text cut to kCheckSumLength.
+int checksumText(const std::string& text, unsigned char* out, const char* what, const char* cutNote) {
     int len = static_cast<int>(text.size());
     if (len >= kCheckSumLength) {
-        ZLOGE("len >= CheckSumLength ,just catch 60 words");
+        ZLOGE("%s", cutNote);
         len = kCheckSumLength;
     }
     memcpy(out, text.data(), static_cast<size_t>(len));
@@ -71,14 +72,15 @@ void ZELK_SendKeyIDCMD(unsigned int id, unsigned char code) {
 
 int ZelkFacUartTest::ZELK_FacHandler_GetTVChecksum(unsigned char* out) {
     FUN_START();
-    int len = checksumText(OnGetTVChecksumListener(), out, "TVChecksum");
+    int len = checksumText(OnGetTVChecksumListener(), out, "TVChecksum", "len >= CheckSumLength ,just catch 30 words");
     FUN_END();
     return len;
 }
 
 int ZelkFacUartTest::ZELK_FacHandler_GetFixedTVChecksum(unsigned char* out) {
     FUN_START();
-    int len = checksumText(OnGetTVFixedChecksumListener(), out, "TVFixedChecksum");
+    int len = checksumText(OnGetTVFixedChecksumListener(), out, "TVFixedChecksum",
+                           "len >= CheckSumLength ,just catch 60 words");
     FUN_END();
     return len;
 }
@@ -112,9 +114,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetTVChannel() { return 0; }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_ChangeTVNum(unsigned short number) {
     FUN_START();
-    Enter_HeartbeatPro();
-    bool rel = OnChangeTVNumListener(number);
-    Leave_HeartbeatPro(rel ? 1 : 0);
+    bool rel = WithHeartbeat([number] { return OnChangeTVNumListener(number); });
     FUN_END();
     return rel ? 0 : 1;
 }
@@ -205,9 +205,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_GetHDCPKSVCode(unsigned char out[
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SetAntennaAirCableMode(unsigned char cable) {
     FUN_START();
-    Enter_HeartbeatPro();
-    bool rel = OnSetAntennaAirCableListener(cable);
-    Leave_HeartbeatPro(rel ? 1 : 0);
+    bool rel = WithHeartbeat([cable] { return OnSetAntennaAirCableListener(cable); });
     pauseMs(150);
     FUN_END();
     return rel ? 1 : 0;
@@ -215,9 +213,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetAntennaAirCableMode(unsigned c
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SetATSCProNumber(unsigned char major, unsigned char minor) {
     FUN_START();
-    Enter_HeartbeatPro();
-    bool rel = OnSetATSCProNumberListener(major, minor);
-    Leave_HeartbeatPro(rel ? 1 : 0);
+    bool rel = WithHeartbeat([major, minor] { return OnSetATSCProNumberListener(major, minor); });
     pauseMs(150);
     FUN_END();
     return rel ? 0 : 1;
@@ -225,9 +221,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetATSCProNumber(unsigned char ma
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_GetCIFunctionStatus(unsigned char* out) {
     FUN_START();
-    Enter_HeartbeatPro();
-    int status = OnGetCIFunctionStatusListener();
-    Leave_HeartbeatPro(status);
+    int status = WithHeartbeat([] { return OnGetCIFunctionStatusListener(); });
     pauseMs(150);
     *out = static_cast<unsigned char>(status);
     FUN_END();
@@ -236,9 +230,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_GetCIFunctionStatus(unsigned char
 
 int ZelkFacUartTest::ZELK_FacHandler_GetIPAddr(unsigned char* out) {
     FUN_START();
-    Enter_HeartbeatPro();
-    std::string ip = OnGetIPAddrListener();
-    Leave_HeartbeatPro(1);
+    std::string ip = WithHeartbeat([] { return OnGetIPAddrListener(); }, [](const std::string&) { return 1; });
     int len = static_cast<int>(std::min<size_t>(ip.size(), kFrameMax - 6));
     memcpy(out, ip.data(), static_cast<size_t>(len));
     FUN_END();
@@ -248,9 +240,7 @@ int ZelkFacUartTest::ZELK_FacHandler_GetIPAddr(unsigned char* out) {
 unsigned char ZelkFacUartTest::ZELK_FacHandler_GetWifiTestResult(unsigned char* out) {
     FUN_START();
     ZLOGE("Enter WIFI Test Mode");
-    Enter_HeartbeatPro();
-    bool found = OnGetWifiTestResultStartListener();
-    Leave_HeartbeatPro(found ? 1 : 0);
+    bool found = WithHeartbeat([] { return OnGetWifiTestResultStartListener(); });
     *out = found ? 0 : 2;
     FUN_END();
     return 0;
@@ -275,9 +265,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_GetUSBConnectStatus(unsigned char
 unsigned char ZelkFacUartTest::ZELK_FacHandler_CheckBluetoothStatus(unsigned char* out) {
     FUN_START();
     ZLOGE("Enter Blue Test Mode");
-    Enter_HeartbeatPro();
-    OnCheckBluetoothStartListener();
-    Leave_HeartbeatPro(2);
+    WithHeartbeat([] { return OnCheckBluetoothStartListener(); }, [](int) { return 2; });
     *out = 2;
     FUN_END();
     return 0;
@@ -327,9 +315,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SendCommonDataToSystem(unsigned c
                                                                      unsigned char* outlen, unsigned char* outtype) {
     FUN_START();
     ZLOGE("cmdtype=%d, input=%s", type, reinterpret_cast<char*>(in));
-    Enter_HeartbeatPro();
-    int rel = OnSendCommonJNIToSystemListener(type, in, len, out, outlen, outtype);
-    Leave_HeartbeatPro(rel);
+    int rel = WithHeartbeat([=] { return OnSendCommonJNIToSystemListener(type, in, len, out, outlen, outtype); });
     if (*outlen > kCommonOutMax) *outlen = kCommonOutMax;
     ZLOGE("outputlen=%d, outputdata=%.*s", *outlen, *outlen, reinterpret_cast<char*>(out));
     FUN_END();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "common/BoardPath.h"
@@ -179,7 +180,12 @@ void ZelkFacUartTest::Enter_HeartbeatPro() {
     }
     relsleep = -1;
     ZELK_HeartbeatPro();
-    g_heartbeatThread = std::thread([] { SleepWaitThread(nullptr); });
+    try {
+        g_heartbeatThread = std::thread([] { SleepWaitThread(nullptr); });
+    } catch (const std::system_error& e) {
+        // The command still runs and answers; the PC only misses the heartbeats in between.
+        ZLOGE("Enter_HeartbeatPro: heartbeat thread not started: %s", e.what());
+    }
     ZLOGE("Enter_HeartbeatPro End");
 }
 

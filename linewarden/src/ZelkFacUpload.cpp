@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "factorydata/Rules.h"
 #include "linewarden/FacLog.h"
 #include "linewarden/ZelkFacCmd.h"
 #include "linewarden/datactl_block.h"
@@ -23,9 +24,7 @@ constexpr int kHdcp1xDataSpace = 512;
 template <typename Store>
 unsigned char storeWithHeartbeat(const unsigned char* data, unsigned int len, const char* resultLine, Store store) {
     std::vector<int> values(data, data + len);
-    ZelkFacUartTest::Enter_HeartbeatPro();
-    int rel = store(values.data(), static_cast<int>(len));
-    ZelkFacUartTest::Leave_HeartbeatPro(rel);
+    int rel = ZelkFacUartTest::WithHeartbeat([&] { return store(values.data(), static_cast<int>(len)); });
     ZLOGE(resultLine, rel);
     return rel == 1 ? EN_NO_ERROR : EN_WRITE_ERROR;
 }
@@ -77,6 +76,13 @@ void ZELK_AT_FileStart(unsigned char* frame) {
     g_KeyInfo.m_fileId = getBe32(frame + 5);
     g_KeyInfo.m_KeyLen = getBe32(frame + 9);
     unsigned char type = frame[13];
+    // The byte comes from the PC: only a value of the enumeration may become one.
+    if (type > EN_KEY_MAX) {
+        ZLOGE("file type %d unknown", type);
+        ZELK_InitKeyInfoStruct();
+        ZELK_AT_ACKCmd(EN_AT_CMD_PARAM_ERROR, 0x40, 0);
+        return;
+    }
     g_KeyInfo.m_KeyLive = static_cast<en_key_type_live>(type);
     unsigned char status = 0;
     if (g_ZELKFuns.ZELK_FAC_check_filetype(type, &status) != 0) {
@@ -171,9 +177,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SaveHDCP1X(unsigned char* key, un
     if (len == static_cast<unsigned int>(kHdcp1xDataSpace)) {
         ZLOGE("<AT-HDCP1X> is Halvo HDCP1.0 no need checksum count");
     } else {
-        unsigned int s = 0;
-        for (int i = 0; i < kHdcp1xDataSpace - 2; ++i) s += key[i];
-        unsigned int expected = (0x10000u - (s % 65535u)) % 65535u;
+        unsigned int expected = factorydata::hdcp1xEmbeddedSum(key, kHdcp1xDataSpace - 2);
         unsigned int stored = key[len - 2] + 256u * key[len - 1];
         // Bytes 512 and 513 may be key material in a longer file: only the sums are logged.
         ZLOGE("<AT-HDCP1X> checksum=0x%04x,checksumCRC=0x%04x\n", expected, stored);

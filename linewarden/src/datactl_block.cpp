@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "factorydata/Checksum.h"
+#include "factorydata/Rules.h"
 #include "factorydata/Partition.h"
 #include "factorydata/Records.h"
 #include "linewarden/FacLog.h"
@@ -53,12 +54,7 @@ int ZELK_AT_IsAllDataNullOrFull(unsigned char* buf, int len) {
 
 int isAllDataNull(unsigned char* buf, int len) { return fd::leadingRun(buf, len, 0x00) >= len ? 1 : 0; }
 
-int Char2Num(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
+int Char2Num(char c) { return fd::hexDigitValue(c); }
 
 int BurnHDCPKeyByValue(int type, unsigned char* key, int len, int id) {
     unsigned keyAt, idAt, sumAt;
@@ -242,13 +238,12 @@ int BarcodeGet(char* out) {
 }
 
 int eepromWrite(int offset, int len, const unsigned char* data) {
-    int n = len & 0xFF;
-    // Common-data requests stay inside the common-data area.
-    if (offset < 0 || offset + n > static_cast<int>(fd::kCommonDataLen)) {
-        ZLOGE("<Data> eeprom_write add:0x%x len:%d outside the common area\n", offset, n);
+    // Every byte asked for, inside the common-data area, or nothing.
+    if (data == nullptr || !fd::inCommonArea(offset, len)) {
+        ZLOGE("<Data> eeprom_write add:0x%x len:%d outside the common area\n", offset, len);
         return 0;
     }
-    return writeSpan(fd::CommonData_Addr + static_cast<unsigned>(offset), data, static_cast<size_t>(n),
+    return writeSpan(fd::CommonData_Addr + static_cast<unsigned>(offset), data, static_cast<size_t>(len),
                      "<Data> unable to open %s\n", "<Data> write mac checksum to %s failed\n")
                ? 1
                : 0;
@@ -256,7 +251,7 @@ int eepromWrite(int offset, int len, const unsigned char* data) {
 
 int eepromRead(int offset, int len, unsigned char* out) {
     ZLOGE("<Data> eeprom_read add:0x%x\n", offset);
-    if (offset < 0 || len < 0 || offset + len > static_cast<int>(fd::kCommonDataLen)) return -1;
+    if (out == nullptr || !fd::inCommonArea(offset, len)) return -1;
     return readSpan(fd::CommonData_Addr + static_cast<unsigned>(offset), out, static_cast<size_t>(len),
                     "<Data> unable to open %s\n", "<Data> read hdcp key data to cardblkinand14 failed!\n")
                ? 1
@@ -268,12 +263,9 @@ int kaz_fac_data_write(int type, const unsigned char* data, int len) {
     if (rec == nullptr || len <= 0) return 0;
     ZLOGE("kazfacdatawrite type=%d", type);
     ZLOGE("action=%s", rec->name);
-    unsigned n = std::min(static_cast<unsigned>(len), rec->maxLen);
-    uint8_t buf[1 + 64];
-    buf[0] = static_cast<uint8_t>(n);
-    memcpy(buf + 1, data, n);
-    // Length byte and data lie side by side: one access writes both.
-    return eepromWrite(static_cast<int>(rec->lenOffset), static_cast<int>(n + 1), buf);
+    uint8_t buf[fd::kKazRecordImageMax];
+    unsigned n = fd::kazRecordImage(*rec, data, static_cast<unsigned>(len), buf);
+    return eepromWrite(static_cast<int>(rec->lenOffset), static_cast<int>(n), buf);
 }
 
 int kaz_fac_data_read(int type, unsigned char* out, int* len) {

@@ -1,6 +1,10 @@
 // Frame checks, routing, acknowledgements, the command table and the heartbeat.
 #include "DaemonFixture.h"
 
+#include <cutils/properties.h>
+
+#include "testing/Capture.h"
+
 using pc::Bytes;
 
 namespace {
@@ -187,4 +191,42 @@ TEST_F(DaemonTest, KsvIsSentInReverse) {
     EXPECT_EQ(send(pc::frame(0x22)), std::vector<Bytes>{pc::frame(0x23, {0x55, 0x44, 0x33, 0x22, 0x11})});
     std::filesystem::remove(factorydata::partitionPath());
     EXPECT_TRUE(send(pc::frame(0x22)).empty());
+}
+
+// Without a middleware client the checksum texts still follow their commands' rule: the build id
+// (or "No_CheckSum" when it is empty) and the display time, each cut at 60 characters.
+TEST_F(DaemonTest, ChecksumTextsWithoutMiddlewareComeFromProperties) {
+    MissingFacBackend missing;
+    setFacBackend(&missing);
+    const std::string b70(70, 'b'), d70(70, 'd');
+    struct Case {
+        const char* what;
+        const char* buildId;      // nullptr: unset
+        const char* displayTime;  // nullptr: unset
+        Bytes checksum;
+        Bytes fixed;
+    } cases[] = {
+        {"unset", nullptr, nullptr, Bytes({'N', 'o', '_', 'C', 'h', 'e', 'c', 'k', 'S', 'u', 'm'}), {}},
+        {"set", "BUILD.7", "12:30", Bytes({'B', 'U', 'I', 'L', 'D', '.', '7'}), Bytes({'1', '2', ':', '3', '0'})},
+        {"long", b70.c_str(), d70.c_str(), Bytes(60, 'b'), Bytes(60, 'd')},
+    };
+    for (const auto& c : cases) {
+        testing_support::ScopedBoardRoot own;  // ro.* properties are written once
+        if (c.buildId != nullptr) {
+            ASSERT_EQ(property_set("ro.build.id", c.buildId), 0);
+        }
+        if (c.displayTime != nullptr) {
+            ASSERT_EQ(property_set("ro.zelk.displayTime", c.displayTime), 0);
+        }
+        testing_support::StderrCapture log(own / "/log.txt");
+        EXPECT_EQ(send(pc::frame(0x12)), std::vector<Bytes>{pc::frame(0x13, c.checksum)}) << c.what;
+        std::string checksumLog = log.text();
+        testing_support::StderrCapture log2(own / "/log2.txt");
+        EXPECT_EQ(send(pc::frame(0x57)), std::vector<Bytes>{pc::frame(0x58, c.fixed)}) << c.what;
+        std::string fixedLog = log2.text();
+        bool cut = c.checksum.size() == 60;
+        EXPECT_EQ(checksumLog.find("len >= CheckSumLength ,just catch 30 words") != std::string::npos, cut) << c.what;
+        EXPECT_EQ(fixedLog.find("len >= CheckSumLength ,just catch 60 words") != std::string::npos, cut) << c.what;
+    }
+    setFacBackend(&backend);
 }

@@ -3,7 +3,9 @@
 
 #include <cutils/properties.h>
 
+#include "linewarden/ZelkFacUart.h"
 #include "linewarden/ZelkKernelAT.h"
+#include "testing/NoThreadRoom.h"
 
 class StartupTest : public DaemonTest {
 protected:
@@ -89,4 +91,18 @@ TEST_F(StartupTest, FactoryIrKeyEightResetsOnlyOnceTheKeyLoopRuns) {
     setFacBackend(&backend);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(backend.calls().empty());
+}
+
+// A long command whose heartbeat thread cannot start still runs to its end: the daemon lives on.
+TEST_F(StartupTest, HeartbeatThatCannotStartEndsNothing) {
+    if (!testing_support::kThreadStartsCanFail) GTEST_SKIP() << "thread starts do not fail under a sanitizer";
+    int rc = testing_support::runWithoutThreadRoom([] {
+        ZelkFacUartTest::Enter_HeartbeatPro();
+        ZelkFacUartTest::Leave_HeartbeatPro(1);
+        // And again: nothing is left behind that the next command trips over.
+        ZelkFacUartTest::Enter_HeartbeatPro();
+        ZelkFacUartTest::Leave_HeartbeatPro(0);
+        return 7;
+    });
+    EXPECT_EQ(rc, 7);
 }

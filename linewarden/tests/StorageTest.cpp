@@ -170,3 +170,22 @@ TEST_F(StorageTest, CommonDataRecordsStayInTheirArea) {
     EXPECT_EQ(SetMMode4FactoryData(1), 1);
     EXPECT_EQ(partition(fd::CommonData_Addr + 120, 2), (Bytes{1, 1}));
 }
+
+// A raw write stores every byte asked for or nothing: never the low 8 bits of the count.
+TEST_F(StorageTest, CommonDataWritesAreWholeOrRefused) {
+    makePartition();
+    Bytes data(600);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 3 + 1);
+    struct Case { int offset; int len; int want; } cases[] = {
+        {0, 300, 1}, {0, 512, 1}, {256, 256, 1}, {0, 513, 0}, {1, 511, 1}, {2, 511, 0}, {0x7FFFFFFF, 1, 0},
+        {1, 0x7FFFFFFF, 0}, {0, -1, 0},
+    };
+    for (const auto& c : cases) {
+        makePartition();
+        Bytes before = partition(fd::CommonData_Addr, fd::kCommonDataLen);
+        EXPECT_EQ(eepromWrite(c.offset, c.len, data.data()), c.want) << c.offset << "+" << c.len;
+        Bytes want = before;
+        if (c.want == 1) std::copy(data.begin(), data.begin() + c.len, want.begin() + c.offset);
+        EXPECT_EQ(partition(fd::CommonData_Addr, fd::kCommonDataLen), want) << c.offset << "+" << c.len;
+    }
+}

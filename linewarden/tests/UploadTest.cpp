@@ -215,3 +215,15 @@ TEST_F(UploadTest, CrcMatchWithoutLastChunkStoresNothing) {
     answers(chunk(0x03, 3, 3, Bytes(key.begin() + 482, key.end())));
     EXPECT_EQ(answers(endFrame(0x04, pc::crc16(key))), std::vector<Bytes>{pc::frame(0x05, {0})});
 }
+
+// A type byte that names no upload kind never becomes one: the start gets the command's error
+// answer and no upload is open afterwards.
+TEST_F(UploadTest, FileTypeOutsideTheKindsIsAnError) {
+    makePartition();
+    for (uint8_t type : {11, 15, 16, 50, 255}) {
+        EXPECT_EQ(answers(pc::fileStart(1, 100, type)), std::vector<Bytes>{pc::ack(2, 0x40)}) << int(type);
+        EXPECT_EQ(g_KeyInfo.m_KeyLive, EN_NONE_KEY) << int(type);
+        EXPECT_TRUE(send(chunk(0x42, 1, 1, Bytes(100, 1))).empty()) << int(type);
+    }
+    startFile(1, 100, 9);
+}

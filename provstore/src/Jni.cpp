@@ -9,6 +9,7 @@
 
 #include "Access.h"
 #include "factorydata/Layout.h"
+#include "factorydata/Rules.h"
 #include "provstore/ProvStore.h"
 
 namespace {
@@ -224,10 +225,10 @@ jint facDataWrite(JNIEnv* env, const RecordForm& form, jint type, jintArray valu
     LOGI("%s", form.writeAction[type]);
     if (values == nullptr || env->GetArrayLength(values) == 0) return 0;
     std::vector<unsigned char> data = bytesOf(env, values, static_cast<jint>(layout->maxLen));
-    char n = static_cast<char>(data.size());
-    bool ok = eepromWrite(static_cast<int>(layout->lenOffset), 1, &n) == 1 &&
-              eepromWrite(static_cast<int>(layout->dataOffset), static_cast<int>(data.size()),
-                          reinterpret_cast<const char*>(data.data())) == 1;
+    unsigned char image[factorydata::kKazRecordImageMax];
+    unsigned n = factorydata::kazRecordImage(*layout, data.data(), static_cast<unsigned>(data.size()), image);
+    bool ok = eepromWrite(static_cast<int>(layout->lenOffset), static_cast<int>(n),
+                          reinterpret_cast<const char*>(image)) == 1;
     LOGI("%s_fac_data_write! Vallen=%d", form.name, static_cast<int>(data.size()));
     return ok ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 #include "factorydata/Checksum.h"
 #include "factorydata/Layout.h"
 #include "factorydata/Records.h"
+#include "factorydata/Rules.h"
 
 using namespace factorydata;
 using provstore::IoResult;
@@ -71,9 +72,7 @@ void readKsv(unsigned char ksv[kHdcpKsvLen]) {
 }
 
 int hdcpKeyChecksumOk(const unsigned char* key) {
-    unsigned sum = 0;
-    for (unsigned i = 0; i < kHdcpSumLen; ++i) sum += key[i];
-    unsigned expected = (0x10000u - (sum % 65535u)) % 65535u;
+    unsigned expected = factorydata::hdcp1xEmbeddedSum(key, kHdcpSumLen);
     unsigned stored = key[320] + 256u * key[321];
     LOGI("<HDCP> CRC1=0x%02x, CRC2=0x%02x\n", key[321], key[320]);
     LOGI("----filecheckSum=0x%04x, checksum=0x%04x-----\n", stored, expected);
@@ -245,18 +244,11 @@ int HdcpisNull(int type) {
     return checkIo(provstore::readAt(HDCP_Addr, key, kHdcp1xKeyLen), kHdcpKeyText) ? 1 : 0;
 }
 
-static int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return 0;
-}
-
 int BurnMACAddress(const char* hex) {
     if (hex == nullptr) return 0;
     uint8_t mac[kMacLen] = {};
     for (unsigned i = 0; i < 2 * kMacLen && hex[i] != '\0'; ++i) {
-        int v = hexDigit(hex[i]);
+        int v = factorydata::hexDigitValue(hex[i]);
         mac[i / 2] = static_cast<uint8_t>(i % 2 == 0 ? v << 4 : mac[i / 2] | v);
     }
     LOGI("burn ethaddr=%02x:%02x:%02x:%02x:%02x:%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
@@ -459,14 +451,9 @@ int ReadDataLength(int offset, int len) {
     return static_cast<int>(v);
 }
 
-static bool inCommonArea(int offset, int len) {
-    return offset >= 0 && len >= 0 && offset <= static_cast<int>(kCommonDataLen) &&
-           len <= static_cast<int>(kCommonDataLen) - offset;
-}
-
 int eepromWrite(int offset, int len, const char* data) {
     LOGI("<Data> eeprom_write add:0x%x len=%d\n", offset, len);
-    if (data == nullptr || !inCommonArea(offset, len)) {
+    if (data == nullptr || !factorydata::inCommonArea(offset, len)) {
         LOGI("<Data> eeprom_write add:0x%x len=%d outside the common data\n", offset, len);
         return 0;
     }
@@ -478,7 +465,7 @@ int eepromWrite(int offset, int len, const char* data) {
 
 int eepromRead(int offset, int len, char* out) {
     LOGI("<Data> eeprom_read add:0x%x\n", offset);
-    if (out == nullptr || !inCommonArea(offset, len)) {
+    if (out == nullptr || !factorydata::inCommonArea(offset, len)) {
         LOGI("<Data> eeprom_read add:0x%x len=%d outside the common data\n", offset, len);
         return -1;
     }

@@ -473,3 +473,49 @@ TEST(NativeTable, NamesAndSignaturesInOrder) {
         EXPECT_NE(methods[i].fnPtr, nullptr) << i;
     }
 }
+
+namespace {
+
+// Just enough of a JNI environment for a native that reads one int array.
+struct FakeIntArray {
+    std::vector<jint> values;
+};
+jsize fakeArrayLength(JNIEnv*, jarray a) { return static_cast<jsize>(reinterpret_cast<FakeIntArray*>(a)->values.size()); }
+void fakeIntRegion(JNIEnv*, jintArray a, jsize start, jsize n, jint* out) {
+    const auto& v = reinterpret_cast<FakeIntArray*>(a)->values;
+    std::copy(v.begin() + start, v.begin() + start + n, out);
+}
+
+}  // namespace
+
+// A record's length byte and its data are one write: when the partition goes away after the
+// first access, no new length is left over the old data.
+TEST_F(Partition, RecordWriteIsOneAccess) {
+    // The `sync` after an access replaces the partition with a folder, so any later open fails.
+    const std::string bin = root / "/fakebin";
+    fs::create_directories(bin);
+    std::ofstream(bin + "/sync") << "#!/bin/sh\n[ -f \"$PARTITION\" ] && mv \"$PARTITION\" \"$PARTITION.real\" && "
+                                    "mkdir \"$PARTITION\"\nexit 0\n";
+    fs::permissions(bin + "/sync", fs::perms::owner_all);
+    const std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + savedPath).c_str(), 1);
+    setenv("PARTITION", path.c_str(), 1);
+
+    JNINativeInterface_ table{};
+    table.GetArrayLength = fakeArrayLength;
+    table.GetIntArrayRegion = fakeIntRegion;
+    JNIEnv env{};
+    env.functions = &table;
+    auto write = reinterpret_cast<jint (*)(JNIEnv*, jobject, jint, jintArray)>(methods[19].fnPtr);
+    ASSERT_STREQ(methods[19].name, "kaz_fac_data_write");
+    FakeIntArray values{{'a', 'b', 'c', 'd', 'e'}};
+    Bytes before = at(2560 + 30, 6);
+    jint result = write(&env, nullptr, 2, reinterpret_cast<jintArray>(&values));
+
+    setenv("PATH", savedPath.c_str(), 1);
+    unsetenv("PARTITION");
+    fs::remove(path);
+    fs::rename(path + ".real", path);
+    if (result == 1) EXPECT_EQ(at(2560 + 30, 6), (Bytes{5, 'a', 'b', 'c', 'd', 'e'}));
+    else EXPECT_EQ(at(2560 + 30, 6), before) << "a failed write leaves the record as it was";
+}

@@ -44,6 +44,7 @@ std::map<std::string, std::string> options(int argc, char** argv) {
 // ---- the server side ----
 
 std::vector<mediafeed::Bytes> g_units;
+std::string g_h264;
 std::string g_aac;
 std::thread g_video;
 std::atomic<bool> g_video_run{false};
@@ -67,6 +68,14 @@ int items_of(const mediafeed::Bytes& u) {
 }
 
 int video_open() {
+    // The file is read and split here, when the first PLAY starts the pipeline, so that this work
+    // falls inside the measured window as the reference server's parsing does.
+    if (g_units.empty()) {
+        mediafeed::Bytes stream;
+        if (!mediafeed::read_file(g_h264, &stream)) return -1;
+        g_units = mediafeed::annexb_access_units(stream);
+        if (g_units.empty()) return -1;
+    }
     g_video_run = true;
     g_video = std::thread([] {
         auto next = Clock::now();
@@ -97,11 +106,9 @@ int audio_close() {
 }
 
 bool start_server(const std::string& h264, const std::string& aac, int port) {
-    mediafeed::Bytes stream;
-    if (!mediafeed::read_file(h264, &stream)) return false;
-    g_units = mediafeed::annexb_access_units(stream);
+    if (access(h264.c_str(), R_OK) != 0 || access(aac.c_str(), R_OK) != 0) return false;
+    g_h264 = h264;
     g_aac = aac;
-    if (g_units.empty()) return false;
     rtsp_service_create_with(audio_open, audio_close, video_open, video_close);
     RtspServerConfig::instance()->m_video_server_port = 0;
     RtspServerConfig::instance()->m_audio_server_port = 0;
@@ -225,6 +232,14 @@ int main(int argc, char** argv) {
     }
     signal(SIGTERM, on_signal);
     signal(SIGINT, on_signal);
+    if (argc >= 2 && strcmp(argv[1], "server") == 0) {
+        // The server's signals are taken by sigwait; every thread inherits the mask.
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        sigaddset(&stop, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    }
     signal(SIGPIPE, SIG_IGN);
     std::string mode = argv[1];
     auto o = options(argc, argv);
@@ -232,7 +247,14 @@ int main(int argc, char** argv) {
         if (!start_server(o["--h264"], o["--aac"], atoi(o["--port"].c_str()))) return 1;
         printf("READY %d\n", rtsp_service_port());
         fflush(stdout);
-        while (!g_stop) usleep(10000);
+        // Blocks until SIGTERM or SIGINT: a polling loop here would be the bench's own cost.
+        sigset_t stop;
+        sigemptyset(&stop);
+        sigaddset(&stop, SIGTERM);
+        sigaddset(&stop, SIGINT);
+        int sig = 0;
+        while (!g_stop && sigwait(&stop, &sig) != 0) {
+        }
         rtsp_service_destroy();
         return 0;
     }

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     }
 
     st_print("start_streamtap_system_service");
-    start_streamtap_service_thread();
+    if (!start_streamtap_service_thread()) st_log(kMain, "streamtap service not started, no video will arrive");
 
     while (g_run.load() != 0) usleep(10 * 1000);
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -8,6 +12,10 @@
 #include "streamtap/StreamtapService.h"
 #include "streamtap/rtsp_service.h"
 #include "testing/BoardRoot.h"
+#include "testing/Capture.h"
+#include "testing/NoThreadRoom.h"
+#include "streamtap/RtpSender.h"
+#include "streamtap/Capture.h"
 
 namespace {
 
@@ -93,6 +101,58 @@ TEST_F(Units, H264DumpWritesUnits) {
     EXPECT_EQ(std::filesystem::file_size(root / "/data/app/streamtaptesth264.h264"), 2 * u.size());
 }
 
+// The dump file is the service's own: a link in its place is not followed, and only the owner
+// may read what was captured.
+TEST_F(Units, H264DumpIsPrivateAndNeverFollowsALink) {
+    namespace fs = std::filesystem;
+    fs::create_directories(root / "/data/app");
+    fs::create_directories(root / "/mnt/usb/sda1");
+    const std::string victim = root / "/victim";
+    std::ofstream(victim) << "victim";
+    Bytes u = cat({sc4, slice});
+    struct Case { const char* what; const char* file; bool toUsb; bool link; } cases[] = {
+        {"app folder", "/data/app/streamtaptesth264.h264", false, false},
+        {"app folder, link planted", "/data/app/streamtaptesth264.h264", false, true},
+        {"usb disk, link planted", "/mnt/usb/sda1/streamtaptesth264.h264", true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string file = root / c.file;
+        fs::remove(file);
+        if (c.link) fs::create_symlink(victim, file);
+        g_dump_to_usb.store(c.toUsb ? 1 : 0);
+        dump_h264_on();
+        streamtap_handle_unit(u.data(), u.size());
+        close_h264_dump();
+        dump_h264_off();
+        EXPECT_EQ(testing_support::readFile(victim), "victim") << c.what;
+        if (!c.link) {
+            EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+                << c.what;
+            EXPECT_EQ(fs::file_size(file), u.size()) << c.what;
+        }
+    }
+    g_dump_to_usb.store(0);
+}
+
+// Units arrive on binder threads while the RTSP thread closes the video: the file is never
+// closed under a write.
+TEST_F(Units, H264DumpSurvivesACloseDuringWrites) {
+    std::filesystem::create_directories(root / "/data/app");
+    dump_h264_on();
+    std::atomic<bool> done{false};
+    std::thread closer([&] {
+        while (!done.load()) close_h264_dump();
+    });
+    Bytes u = cat({sc4, slice});
+    for (int i = 0; i < 20000; ++i) streamtap_handle_unit(u.data(), u.size());
+    done.store(true);
+    closer.join();
+    close_h264_dump();
+    dump_h264_off();
+    // Each reopen starts the file afresh: what is left is whole units.
+    EXPECT_EQ(std::filesystem::file_size(root / "/data/app/streamtaptesth264.h264") % u.size(), 0u);
+}
+
 TEST(ServiceApi, CallsWithoutServiceDoNothing) {
     uint8_t b[8] = {0, 0, 0, 1, 0x41, 1, 2, 3};
     EXPECT_EQ(rtsp_service_push_h264(b, 8), 0);
@@ -126,3 +186,21 @@ TEST(ServiceApi, OpenFailsOnABoundPort) {
 }
 
 }  // namespace
+
+// No room for a thread: the server does not open, the senders do not start, and the process
+// goes on to say so instead of ending.
+TEST(ServiceApi, ThreadsThatCannotStartFailTheirCall) {
+    if (!testing_support::kThreadStartsCanFail) GTEST_SKIP() << "thread starts do not fail under a sanitizer";
+    testing_support::ScopedBoardRoot root;
+    int rc = testing_support::runWithoutThreadRoom([] {
+        rtsp_service_create();
+        int open = rtsp_service_open(0);
+        bool video = H264RtpTransportSession::instance()->Start();
+        bool audio = MP3RtpTransportSession::instance()->Start();
+        H264RtpTransportSession::instance()->CloseThread();
+        MP3RtpTransportSession::instance()->CloseThread();
+        rtsp_service_destroy();
+        return open != 0 && !video && !audio ? 7 : 1;
+    });
+    EXPECT_EQ(rc, 7);
+}

@@ -143,19 +143,149 @@ void removeMountPoint(const std::string& boardPoint) {
     if (rmdir(point.c_str()) != 0) LOGE("<nopa> %s kept: %s\n", boardPoint.c_str(), strerror(errno));
 }
 
-// The folder to import must be a folder of the disk itself: a link could lead anywhere on the board.
-bool importFolderUsable(const std::string& boardFolder) {
+// What stands at the import folder's place: only a folder of the disk itself is imported (a link
+// could lead anywhere on the board, and opening a FIFO to look at it would block).
+enum class FolderKind { Missing, Folder, Other };
+
+FolderKind importFolderKind(const std::string& boardFolder) {
     struct stat st;
-    if (lstat(board::path(boardFolder).c_str(), &st) != 0) return false;
-    if (S_ISLNK(st.st_mode)) {
-        LOGE("<nopa> %s is a link, not imported\n", boardFolder.c_str());
-        return false;
+    if (lstat(board::path(boardFolder).c_str(), &st) != 0) return FolderKind::Missing;
+    if (S_ISDIR(st.st_mode)) return FolderKind::Folder;
+    LOGE("<nopa> %s is %s, not imported\n", boardFolder.c_str(), S_ISLNK(st.st_mode) ? "a link" : "not a folder");
+    return FolderKind::Other;
+}
+
+const char* entryKind(mode_t mode) {
+    if (S_ISLNK(mode)) return "a link";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device node";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file or folder";
+}
+
+struct CopyTally {
+    int copied = 0;
+    int skipped = 0;
+    int failed = 0;
+};
+
+// The disk's file goes to a new entry that then replaces the destination's: whatever stood there
+// (a link, a node, a file) is never opened, so nothing outside the folder can be written.
+// Returns 0, or the errno of the step that failed.
+int copyFile(int from, int to, const char* name, mode_t mode) {
+    static const char kTemp[] = ".usbimport.tmp";
+    int in = openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return errno;
+    struct stat st;
+    if (fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(in);
+        return EINVAL;
     }
-    if (!S_ISDIR(st.st_mode)) {
-        LOGE("<nopa> %s is not a folder, not imported\n", boardFolder.c_str());
-        return false;
+    unlinkat(to, kTemp, 0);
+    int out = openat(to, kTemp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode & 0777);
+    if (out < 0) {
+        int err = errno;
+        close(in);
+        return err;
     }
-    return true;
+    int err = 0;
+    char buf[65536];
+    while (err == 0) {
+        ssize_t n = read(in, buf, sizeof(buf));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) err = errno;
+        if (n <= 0) break;
+        for (ssize_t done = 0; err == 0 && done < n;) {
+            ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) err = w < 0 ? errno : EIO;
+            else done += w;
+        }
+    }
+    close(in);
+    if (close(out) != 0 && err == 0) err = errno;
+    if (err == 0 && renameat(to, kTemp, to, name) != 0) err = errno;
+    if (err != 0) unlinkat(to, kTemp, 0);
+    return err;
+}
+
+// The destination folder of that name, made when missing; any other entry in its place is
+// replaced (unlinked, never followed).
+int openDestFolder(int to, const char* name, mode_t mode) {
+    struct stat st;
+    if (fstatat(to, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode) && unlinkat(to, name, 0) != 0)
+        return -1;
+    if (mkdirat(to, name, (mode & 0777) | S_IRWXU) != 0 && errno != EEXIST) return -1;
+    return openat(to, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Copies regular files and folders of `from` into `to`, depth first; anything else is skipped
+// with a log line. `shown` is the board path of `from`, for the log. Both descriptors are closed.
+void copyFolder(int from, int to, const std::string& shown, bool topLevel, CopyTally& tally) {
+    DIR* dir = fdopendir(from);
+    if (dir == nullptr) {
+        close(from);
+        close(to);
+        ++tally.failed;
+        return;
+    }
+    while (struct dirent* e = readdir(dir)) {
+        const char* name = e->d_name;
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) continue;
+        // The board copied "folder/*": the shell's pattern leaves out names starting with a dot.
+        if (topLevel && name[0] == '.') continue;
+        std::string entry = shown + "/" + name;
+        struct stat st;
+        if (fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            LOGE("<nopa> %s not copied: %s\n", entry.c_str(), strerror(errno));
+            ++tally.failed;
+        } else if (S_ISREG(st.st_mode)) {
+            int err = copyFile(from, to, name, st.st_mode);
+            if (err == 0) {
+                ++tally.copied;
+            } else {
+                LOGE("<nopa> %s not copied: %s\n", entry.c_str(), strerror(err));
+                ++tally.failed;
+            }
+        } else if (S_ISDIR(st.st_mode)) {
+            int sub = openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            int subTo = sub >= 0 ? openDestFolder(to, name, st.st_mode) : -1;
+            if (sub < 0 || subTo < 0) {
+                LOGE("<nopa> %s not copied: %s\n", entry.c_str(), strerror(errno));
+                if (sub >= 0) close(sub);
+                ++tally.failed;
+            } else {
+                copyFolder(sub, subTo, entry, false, tally);
+            }
+        } else {
+            LOGE("<nopa> %s skipped: %s\n", entry.c_str(), entryKind(st.st_mode));
+            ++tally.skipped;
+        }
+    }
+    closedir(dir);
+    close(to);
+}
+
+// The import itself; logs its outcome as it was.
+void importFolder(const std::string& boardFolder) {
+    LOGE("<nopa> copy %s/* to %s\n", boardFolder.c_str(), kDatabaseFolder);
+    int from = open(board::path(boardFolder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int to = open(board::path(kDatabaseFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (from < 0 || to < 0) {
+        LOGE("Import ATV failed, %s cannot be opened: %s\n", from < 0 ? boardFolder.c_str() : kDatabaseFolder,
+             strerror(errno));
+        if (from >= 0) close(from);
+        if (to >= 0) close(to);
+        return;
+    }
+    CopyTally tally;
+    copyFolder(from, to, boardFolder, true, tally);
+    if (tally.failed > 0) {
+        LOGE("Import ATV failed, %d entries not copied, %d copied\n", tally.failed, tally.copied);
+        return;
+    }
+    LOGE("Import ATV OK\n");
+    if (tally.skipped > 0) LOGE("<nopa> %d entries skipped: only files and folders are imported\n", tally.skipped);
 }
 
 }  // namespace
@@ -207,13 +337,17 @@ int importFromUsb(CommandRunner& runner) {
 
         std::string point = std::string(kMountArea) + "/" + name;
         std::string folder = point + "/" + kImportFolder;
-        std::string mkdirCmd, mountCmd, copyCmd, umountCmd;
+        std::string mkdirCmd, mountCmd, umountCmd;
         // Every command of this disk must fit before any runs: a half-done disk would stay mounted.
         bool fits = formatCommand(&mkdirCmd, "busybox mkdir -p %s/%s", {kMountArea, name}) &&
-                    formatCommand(&mountCmd, "busybox mount %s/%s %s/%s",
-                                  {kDevFolder, name, kMountArea, name}) &&
-                    formatCommand(&copyCmd, "cp -rvf %s/* %s", {folder.c_str(), kDatabaseFolder}) &&
                     formatCommand(&umountCmd, "busybox umount %s/%s", {kMountArea, name});
+        // The disk is only read: no writes, devices, set-uid or programs from it, when the options
+        // still fit the board's buffer.
+        if (fits && !formatCommand(&mountCmd, "busybox mount -o ro,nosuid,nodev,noexec %s/%s %s/%s",
+                                   {kDevFolder, name, kMountArea, name})) {
+            fits = formatCommand(&mountCmd, "busybox mount %s/%s %s/%s", {kDevFolder, name, kMountArea, name});
+            if (fits) LOGE("<nopa> mount options for %s do not fit the 80-byte command, mounted without them\n", name);
+        }
         if (!fits) {
             LOGE("<nopa> device name %s too long for a command, skipped\n", name);
             continue;
@@ -222,10 +356,10 @@ int importFromUsb(CommandRunner& runner) {
         runLogged(runner, mkdirCmd);
         runLogged(runner, mountCmd);
         LOGE("ATVDB Path=%s", folder.c_str());
-        if (FileExist(folder.c_str()) && importFolderUsable(folder)) {
-            int status = runLogged(runner, copyCmd);
-            if (status == 0) LOGE("Import ATV OK\n");
-            else LOGE("Import ATV failed, cp status=%d\n", status);
+        FolderKind kind = importFolderKind(folder);
+        if (kind != FolderKind::Other && FileExist(folder.c_str()) && kind == FolderKind::Folder) {
+            importFolder(folder);
+            // A failed copy still ends the import, as on the board.
             imported = true;
         }
         runner.run("sync");

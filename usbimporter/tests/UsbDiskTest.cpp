@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,8 +133,8 @@ TEST_F(UsbDisk, ImportsFromTheDiskThatHoldsTheFolder) {
     EXPECT_FALSE(fs::exists(r + "/tvdatabase/Database/music"));
 
     // Both disks were mounted in turn, and nothing is left mounted or behind.
-    EXPECT_NE(log.find("busybox mount " + r + "/dev/block/" + order[0]), std::string::npos) << log;
-    EXPECT_NE(log.find("busybox mount " + r + "/dev/block/" + order[2]), std::string::npos) << log;
+    EXPECT_NE(log.find("busybox mount -o ro,nosuid,nodev,noexec " + r + "/dev/block/" + order[0]), std::string::npos) << log;
+    EXPECT_NE(log.find("busybox mount -o ro,nosuid,nodev,noexec " + r + "/dev/block/" + order[2]), std::string::npos) << log;
     EXPECT_NE(log.find("Import ATV OK"), std::string::npos) << log;
     EXPECT_TRUE(mountsUnder(r + "/mnt/").empty());
     std::vector<std::string> left;
@@ -143,4 +145,78 @@ TEST_F(UsbDisk, ImportsFromTheDiskThatHoldsTheFolder) {
     // The hostile names never reached a shell.
     EXPECT_FALSE(fs::exists(r + "/work/pwned"));
     for (const auto& n : hostile) EXPECT_EQ(log.find(n), std::string::npos) << n;
+}
+
+// Two disks imported one after the other: the first carries a link out of the board and special
+// files, the second a regular file of the link's name. Nothing but files and folders arrives,
+// nothing outside the database folder changes, and the log names each entry left out.
+TEST_F(UsbDisk, OnlyFilesAndFoldersArriveAndNothingIsWrittenThroughALink) {
+    const std::string r = root.path();
+    char victimDir[] = "/tmp/usbimport-victim.XXXXXX";
+    ASSERT_NE(mkdtemp(victimDir), nullptr);
+    const std::string victim = std::string(victimDir) + "/victim";
+    const std::string planted = std::string(victimDir) + "/planted";
+    writeFile(victim, "victim text");
+    writeFile(planted, "planted text");
+
+    const std::string first = r + "/disks/first/ZELKCusCHTab_KX519";
+    writeFile(first + "/chan.db", "first table");
+    writeFile(first + "/nested/deeper/list.db", "nested list");
+    fs::create_symlink(victim, first + "/x");
+    fs::create_directory_symlink(victimDir, first + "/linkdir");
+    ASSERT_EQ(mknod((first + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    ASSERT_EQ(mkfifo((first + "/nested/fifo").c_str(), 0644), 0);
+    const std::string second = r + "/disks/second/ZELKCusCHTab_KX519";
+    writeFile(second + "/x", "second x");
+    writeFile(second + "/y", "second y");
+    writeFile(second + "/nested/deeper/list.db", "second list");
+
+    std::string diskFirst = attachDisk(r + "/disks/first");
+    std::string diskSecond = attachDisk(r + "/disks/second");
+    if (diskFirst.empty() || diskSecond.empty()) GTEST_SKIP() << "cannot attach loop devices";
+    // Entries already in the database folder that lead out of it: a file and a folder.
+    const std::string db = r + "/tvdatabase/Database";
+    fs::create_directories(db);
+    fs::create_symlink(planted, db + "/y");
+    fs::create_directory_symlink(victimDir, db + "/nested");
+
+    auto importDisk = [&](const std::string& disk) {
+        // One disk, shown as sda and sda1, both bound to the same loop device.
+        for (const char* n : {"sda", "sda1"}) {
+            std::string node = r + "/dev/block/" + n;
+            umount2(node.c_str(), MNT_DETACH);
+            writeFile(node, "");
+            EXPECT_EQ(mount(disk.c_str(), node.c_str(), nullptr, MS_BIND, nullptr), 0) << n;
+        }
+        std::string cmd = "BOARD_ROOT=" + r + " timeout -k 5 60 " + testing_support::binDir() + "/usbimporter >" +
+                          r + "/out.txt 2>" + r + "/log.txt; echo $?";
+        EXPECT_EQ(capture(cmd), "0");
+        return readFile(r + "/log.txt");
+    };
+
+    std::string log1 = importDisk(diskFirst);
+    for (const char* entry : {"/x", "/linkdir", "/null", "/nested/fifo"})
+        EXPECT_NE(log1.find(std::string("ZELKCusCHTab_KX519") + entry + " skipped"), std::string::npos)
+            << entry << "\n" << log1;
+    EXPECT_NE(log1.find("Import ATV OK"), std::string::npos) << log1;
+    EXPECT_NE(log1.find("4 entries skipped"), std::string::npos) << log1;
+    // The disk was mounted read-only and without devices, set-uid or programs.
+    EXPECT_NE(log1.find("busybox mount -o ro,nosuid,nodev,noexec "), std::string::npos) << log1;
+    EXPECT_EQ(readFile(db + "/chan.db"), "first table");
+    EXPECT_EQ(readFile(db + "/nested/deeper/list.db"), "nested list");
+
+    std::string log2 = importDisk(diskSecond);
+    EXPECT_NE(log2.find("Import ATV OK"), std::string::npos) << log2;
+    EXPECT_EQ(readFile(victim), "victim text");
+    EXPECT_EQ(readFile(planted), "planted text");
+    EXPECT_EQ(readFile(db + "/x"), "second x");
+    EXPECT_EQ(readFile(db + "/y"), "second y");
+    EXPECT_EQ(readFile(db + "/nested/deeper/list.db"), "second list");
+    EXPECT_FALSE(fs::exists(std::string(victimDir) + "/deeper"));
+    for (const auto& e : fs::recursive_directory_iterator(db)) {
+        fs::file_status st = fs::symlink_status(e.path());
+        EXPECT_TRUE(fs::is_regular_file(st) || fs::is_directory(st)) << e.path();
+    }
+    EXPECT_TRUE(mountsUnder(r + "/mnt/").empty());
+    fs::remove_all(victimDir);
 }

@@ -25,10 +25,9 @@ class RecordingRunner : public usbimporter::CommandRunner {
 public:
     int run(const std::string& command) override {
         commands.push_back(command);
-        return command.rfind(failingPrefix, 0) == 0 && !failingPrefix.empty() ? 256 : 0;
+        return 0;
     }
     std::vector<std::string> commands;
-    std::string failingPrefix;
 };
 
 std::vector<std::string> stored() {
@@ -121,12 +120,14 @@ TEST(Import, NoDiskOnlyPreparesTheMountArea) {
 
 // What stands where the import folder should be decides whether anything is copied.
 TEST(Import, ImportFolderKinds) {
-    enum Kind { Missing, Folder, LinkToFolder, PlainFile };
+    enum Kind { Missing, Folder, LinkToFolder, PlainFile, Fifo };
     struct Case { const char* what; Kind kind; bool copies; } cases[] = {
         {"no folder", Missing, false},
         {"a folder", Folder, true},
         {"a link to a folder", LinkToFolder, false},
         {"a plain file", PlainFile, false},
+        // Opening a FIFO to see whether it exists would wait for a writer for ever.
+        {"a FIFO", Fifo, false},
     };
     for (const auto& c : cases) {
         testing_support::ScopedBoardRoot root;
@@ -136,11 +137,16 @@ TEST(Import, ImportFolderKinds) {
         std::string folder = point + "/ZELKCusCHTab_KX519";
         fs::create_directories(root / point);
         fs::create_directories(root / "/elsewhere");
+        fs::create_directories(root / "/tvdatabase/Database");
         switch (c.kind) {
             case Missing: break;
-            case Folder: fs::create_directories(root / folder); break;
+            case Folder:
+                fs::create_directories(root / folder);
+                touch(root / (folder + "/chan.db"));
+                break;
             case LinkToFolder: fs::create_directory_symlink(root / "/elsewhere", root / folder); break;
             case PlainFile: touch(root / folder); break;
+            case Fifo: ASSERT_EQ(mkfifo((root / folder).c_str(), 0644), 0); break;
         }
         RecordingRunner runner;
         importFromUsb(runner);
@@ -149,11 +155,13 @@ TEST(Import, ImportFolderKinds) {
         std::vector<std::string> want = {
             "busybox mkdir -p " + r + "/mnt/usb",
             "busybox mkdir -p " + r + point,
-            "busybox mount " + r + "/dev/block/" + name + " " + r + point,
+            "busybox mount -o ro,nosuid,nodev,noexec " + r + "/dev/block/" + name + " " + r + point,
+            "sync",
+            "busybox umount " + r + point,
+            "sync",
         };
-        if (c.copies) want.push_back("cp -rvf " + r + folder + "/* " + r + "/tvdatabase/Database/");
-        want.insert(want.end(), {"sync", "busybox umount " + r + point, "sync"});
         EXPECT_EQ(runner.commands, want) << c.what;
+        EXPECT_EQ(fs::exists(root / "/tvdatabase/Database/chan.db"), c.copies) << c.what;
         // The mount point goes only when it was left empty.
         EXPECT_EQ(fs::exists(fs::symlink_status(root / point)), c.kind != Missing) << c.what;
         EXPECT_TRUE(fs::exists(root / "/elsewhere")) << c.what;
@@ -165,20 +173,18 @@ TEST(Import, OnlyTheFirstDiskWithTheFolderIsImported) {
     makeDevices(root, {"sda", "sda1", "sdb", "sdb1"});
     std::vector<std::string> names = storedFromBoard();
     ASSERT_EQ(names.size(), 2u);
-    for (const auto& n : names) fs::create_directories(root / ("/mnt/usb/" + n + "/ZELKCusCHTab_KX519"));
+    for (const auto& n : names) {
+        fs::create_directories(root / ("/mnt/usb/" + n + "/ZELKCusCHTab_KX519"));
+        std::ofstream(root / ("/mnt/usb/" + n + "/ZELKCusCHTab_KX519/" + n + ".db")) << n;
+    }
+    fs::create_directories(root / "/tvdatabase/Database");
     RecordingRunner runner;
     StderrCapture log(root / "/log.txt");
     importFromUsb(runner);
     std::string text = log.text();
-    int copies = 0;
-    for (const auto& cmd : runner.commands) {
-        if (cmd.rfind("cp ", 0) == 0) {
-            ++copies;
-            EXPECT_NE(cmd.find("/mnt/usb/" + names[0] + "/"), std::string::npos) << cmd;
-        }
-        EXPECT_EQ(cmd.find("/mnt/usb/" + names[1]), std::string::npos) << cmd;
-    }
-    EXPECT_EQ(copies, 1);
+    for (const auto& cmd : runner.commands) EXPECT_EQ(cmd.find("/mnt/usb/" + names[1]), std::string::npos) << cmd;
+    EXPECT_TRUE(fs::exists(root / ("/tvdatabase/Database/" + names[0] + ".db")));
+    EXPECT_FALSE(fs::exists(root / ("/tvdatabase/Database/" + names[1] + ".db")));
     EXPECT_NE(text.find("Import ATV OK"), std::string::npos);
     EXPECT_NE(text.find("leaveflag == 1 Leave usbimporter"), std::string::npos);
 }
@@ -188,8 +194,8 @@ TEST(Import, FailedCopyIsLoggedAsFailed) {
     makeDevices(root, {"sda", "sda1"});
     std::string name = storedFromBoard().at(0);
     fs::create_directories(root / ("/mnt/usb/" + name + "/ZELKCusCHTab_KX519"));
+    // No database folder to copy into.
     RecordingRunner runner;
-    runner.failingPrefix = "cp ";
     StderrCapture log(root / "/log.txt");
     importFromUsb(runner);
     std::string text = log.text();
@@ -202,9 +208,12 @@ TEST(Import, FailedCopyIsLoggedAsFailed) {
               runner.commands.end());
 }
 
-// The copy command is the longest: a 19-character name fills the board's 80-byte buffer exactly.
+// The mount command is the longest: with its options a 9-character name fills the board's 80-byte
+// buffer, without them a 22-character one.
 TEST(Import, NamesTooLongForACommandAreSkipped) {
-    struct Case { size_t length; bool runs; } cases[] = {{19, true}, {20, false}, {30, false}};
+    struct Case { size_t length; bool runs; bool options; } cases[] = {
+        {9, true, true}, {10, true, false}, {22, true, false}, {23, false, false}, {30, false, false},
+    };
     for (const auto& c : cases) {
         testing_support::ScopedBoardRoot root;
         std::string a = "sd" + std::string(c.length - 2, 'a');
@@ -216,6 +225,10 @@ TEST(Import, NamesTooLongForACommandAreSkipped) {
         std::string text = log.text();
         EXPECT_EQ(runner.commands.size(), c.runs ? 6u : 1u) << c.length;
         EXPECT_EQ(text.find("too long for a command") != std::string::npos, !c.runs) << c.length;
+        EXPECT_EQ(text.find("mounted without them") != std::string::npos, c.runs && !c.options) << c.length;
+        if (c.runs) {
+            EXPECT_EQ(runner.commands[2].find(" -o ro,nosuid,nodev,noexec ") != std::string::npos, c.options);
+        }
     }
 }
 

@@ -69,7 +69,13 @@ void handle(const std::string& line, const std::string& sysCtl) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // No arguments: anything else is a mistake, answered before anything starts.
+    if (argc > 1) {
+        bool help = argc == 2 && strcmp(argv[1], "--help") == 0;
+        fprintf(help ? stdout : stderr, "usage: board-init\n");
+        return help ? 0 : 2;
+    }
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigaction(SIGTERM, &sa, nullptr);

@@ -63,8 +63,14 @@ std::string uuid() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: sys_control SUBCOMMAND [ARG]\n";
+    const char* usage = "usage: sys_control SUBCOMMAND [ARG]\n";
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << usage;
+        return 0;
+    }
+    // No sub-command begins with '-': such a call is a mistake, not a call to journal.
+    if (argc < 2 || argv[1][0] == '-' || argv[1][0] == '\0') {
+        std::cerr << usage;
         return 2;
     }
     std::string line = argv[1];
@@ -73,7 +79,7 @@ int main(int argc, char** argv) {
 
     std::string sub = argv[1];
     if (kKnown.count(sub) == 0) {
-        std::cerr << "sys_control: unknown sub-command " << sub << "\n";
+        std::cerr << "sys_control: unknown sub-command " << sub << "\n" << usage;
         return 2;
     }
     if (listed("/config/sys_control/fail", sub)) return 1;

@@ -40,13 +40,23 @@ int facsave() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: sys_ctl facsave\n";
     std::string arg = argc > 1 ? argv[1] : "";
+    if (argc == 2 && arg == "--help") {
+        fputs(usage, stdout);
+        return 0;
+    }
+    // Not a request at all: nothing to journal.
+    if (argc != 2 || arg.empty() || arg[0] == '-') {
+        fputs(usage, stderr);
+        return 2;
+    }
     if (arg == "facsave") {
         int rc = facsave();
         printf("sys_ctl facsave: %s\n", rc == 0 ? "saved" : "failed");
         return rc;
     }
     journal("unknown " + arg);
-    fprintf(stderr, "sys_ctl: unknown request '%s'\n", arg.c_str());
+    fprintf(stderr, "sys_ctl: unknown request '%s'\n%s", arg.c_str(), usage);
     return 2;
 }

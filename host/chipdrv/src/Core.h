@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string>
 
+// Lock order: an area's own lock (the audio DSP's, the display's), then the memory lock, then the
+// journal lock; the journal and the memory never call out while holding theirs.
 namespace chipdrv {
 
 // Journals one call (see sim::Call); `data` is the record it carried, journalled as hex.

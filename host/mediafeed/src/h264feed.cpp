@@ -30,16 +30,30 @@ bool recording() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* usage = "usage: h264feed [-r FPS] [--always] FILE\n";
     double fps = 25.0;
     bool always = false;
     const char* file = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (strcmp(argv[i], "-r") == 0 && i + 1 < argc) fps = atof(argv[++i]);
-        else if (strcmp(argv[i], "--always") == 0) always = true;
-        else file = argv[i];
+    bool bad = false;
+    for (int i = 1; i < argc && !bad; ++i) {
+        if (strcmp(argv[i], "--help") == 0) {
+            fputs(usage, stdout);
+            return 0;
+        }
+        if (strcmp(argv[i], "-r") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            fps = strtod(argv[++i], &end);
+            bad = end == argv[i] || *end != '\0';
+        } else if (strcmp(argv[i], "--always") == 0) {
+            always = true;
+        } else if (argv[i][0] == '-' || file != nullptr) {
+            bad = true;  // an option this tool lacks, a value missing, or a second file
+        } else {
+            file = argv[i];
+        }
     }
-    if (file == nullptr || fps <= 0) {
-        fprintf(stderr, "usage: h264feed [-r FPS] [--always] FILE\n");
+    if (bad || file == nullptr || !(fps > 0)) {
+        fputs(usage, stderr);
         return 2;
     }
     mediafeed::Bytes stream;

@@ -62,8 +62,9 @@ public:
     void LoadWifiDriver() override {}
     void InitFacApi() override;
     void SetInitInputSource2ATV() override {}
-    std::string GetTVChecksum() override { return std::string(); }
-    std::string GetTVFixedChecksum() override { return std::string(); }
+    // These two are board properties, read without the middleware.
+    std::string GetTVChecksum() override;
+    std::string GetTVFixedChecksum() override;
     int SetInputSource(int) override { return 0; }
     int GetInputSource() override { return 0; }
     bool SetVolume(int) override { return false; }

@@ -52,6 +52,19 @@ public:
 
     static void Enter_HeartbeatPro();
     static void Leave_HeartbeatPro(int result);  // also waits for the heartbeat thread to end
+    // Runs a long call with heartbeats going and ends them with leave(result); returns the result.
+    template <typename Call, typename Leave>
+    static auto WithHeartbeat(Call call, Leave leave) {
+        Enter_HeartbeatPro();
+        auto result = call();
+        Leave_HeartbeatPro(leave(result));
+        return result;
+    }
+    // The usual end: a bool result as 1 or 0, a number as it is.
+    template <typename Call>
+    static auto WithHeartbeat(Call call) {
+        return WithHeartbeat(call, [](auto r) { return static_cast<int>(r); });
+    }
     static void WaitHeartbeatPro();
     static void* SleepWaitThread(void*);
 

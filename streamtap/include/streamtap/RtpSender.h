@@ -50,9 +50,13 @@ public:
     size_t client_count();
 
 protected:
-    RtpSenderBase(Lock& lock, const char* close_text) : m_static_lock(lock), m_close_text(close_text) {}
-    // Stops a running send loop, then runs body as the new one.
-    void start_thread(std::function<void()> body);
+    RtpSenderBase(Lock& lock, const char* module, const char* close_text)
+        : m_static_lock(lock), m_module(module), m_close_text(close_text) {}
+    // Stops a running send loop, then runs body as the new one; false when no thread could start.
+    bool start_thread(std::function<void()> body);
+    // The send loop of both media; `Stream` holds what one medium adds (see RtpSender.cpp).
+    template <typename Stream>
+    void send_loop(Stream& stream);
     void UpdateClientList();
     int open_socket(int port);
 
@@ -64,27 +68,44 @@ protected:
     std::atomic<uint8_t> m_dirty{0};
     std::atomic<uint32_t> m_reference{0};
     Lock& m_static_lock;
+    const char* m_module;
     const char* m_close_text;
 };
 
-class H264RtpTransportSession : public RtpSenderBase {
+// The one sender of a medium: created on first use under its class's static lock, which also
+// guards its client map; deleted by release() at service close.
+template <typename Self>
+class RtpSenderSingleton : public RtpSenderBase {
 public:
-    static H264RtpTransportSession* instance();
-    static void release();
-    void Start();
+    static Self* instance() { return lazy_instance(s_instance, s_lock, [] { return new Self(); }); }
+    static void release() { delete s_instance.exchange(nullptr); }
+
+protected:
+    RtpSenderSingleton(const char* module, const char* close_text) : RtpSenderBase(s_lock, module, close_text) {}
 
 private:
+    static inline Lock s_lock;
+    static inline std::atomic<Self*> s_instance{nullptr};
+};
+
+class H264RtpTransportSession : public RtpSenderSingleton<H264RtpTransportSession> {
+public:
+    // Starts the send loop; false when its thread could not start.
+    bool Start();
+
+private:
+    friend class RtpSenderSingleton<H264RtpTransportSession>;
     H264RtpTransportSession();
     void SendH264RTPPACKET();
 };
 
-class MP3RtpTransportSession : public RtpSenderBase {
+class MP3RtpTransportSession : public RtpSenderSingleton<MP3RtpTransportSession> {
 public:
-    static MP3RtpTransportSession* instance();
-    static void release();
-    void Start();
+    // Starts the send loop; false when its thread could not start.
+    bool Start();
 
 private:
+    friend class RtpSenderSingleton<MP3RtpTransportSession>;
     MP3RtpTransportSession();
     void SendAACRTPPACKET();
 };

@@ -4,8 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// Registers the service and starts the binder pool on a thread of its own.
-void start_streamtap_service_thread();
+// Registers the service and starts the binder pool on a thread of its own; false when that
+// thread could not start (RTSP is still served, but no video arrives).
+bool start_streamtap_service_thread();
 // Stops that thread (the pool threads stay until the process ends).
 void stop_streamtap_service_thread();
 

@@ -58,12 +58,16 @@ constexpr int kAudioSlots = 3;
 void setSlotBusy(int slot, bool busy);
 // Info 22 of this slot reads `level` instead of the ring's real level; -1 removes the override.
 void overrideEsLevel(int slot, int64_t level);
+// Any scalar info code (1, 22, 28, 34, ...) of this slot reads `value`; -1 removes the override.
+void overrideInfo(int slot, uint32_t code, int64_t value);
 // Info 20 of this slot reads this record; clearPcmInfoOverride returns to the engine's own.
 void overridePcmInfo(int slot, uint32_t counter, uint32_t address, uint32_t length);
 void clearPcmInfoOverride(int slot);
 // Ring geometry of a slot (set before the decoder's Init reads it; 0 keeps the default).
 void setRingSizes(int slot, uint32_t esSize, uint32_t pcmSize);
 
+// A slot decodes only while enabled (20 = 1), commanded to play (21 = 3) and in play state 8;
+// the stop command (21 = 2) empties both rings.
 struct SlotView {
     bool allocated = false;
     uint32_t mask = 0;              // decoder-type mask it was allocated with
@@ -79,7 +83,7 @@ struct SlotView {
     std::vector<uint8_t> record13;  // last XPCM driver record
 };
 SlotView slot(int slot);
-// Downmix value last set (SetAC3Info 6), audio delay (SND 15), security mode (SetCommAudioInfo 72).
+// Downmix value last set (SetAC3Info 6): 1 and 2 downmix AC3 and AC3P to stereo.
 uint32_t ac3Downmix();
 // Sets what SND_GetParam1(14), GetCommAudioInfo(83) and info 34 report.
 void setAudioDelayReading(uint32_t ms);

@@ -1,0 +1,51 @@
+// The host's outside programs and tools: --help and any argument they do not know print a usage
+// line and start nothing.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "testing/BoardRoot.h"
+#include "testing/Capture.h"
+
+namespace fs = std::filesystem;
+using testing_support::readFile;
+
+TEST(Usage, HelpAndUnknownArguments) {
+    struct Case {
+        const char* program;
+        const char* args;
+        int status;
+    } cases[] = {
+        {"board-init", "--help", 0},      {"board-init", "-x", 2},        {"board-init", "extra", 2},
+        {"sys_control", "--help", 0},     {"sys_control", "--bogus", 2},  {"sys_control", "", 2},
+        {"sys_ctl", "--help", 0},         {"sys_ctl", "--bogus", 2},      {"sys_ctl", "", 2},
+        {"getprop", "--help", 0},         {"getprop", "-a", 2},           {"getprop", "a b c", 2},
+        {"setprop", "--help", 0},         {"setprop", "-x y", 2},         {"setprop", "only.name", 2},
+        {"setprop", "a b c", 2},          {"h264feed", "--help", 0},      {"h264feed", "--bogus f.h264", 2},
+        {"h264feed", "-r", 2},            {"h264feed", "a.h264 b.h264", 2}, {"h264feed", "-r x f.h264", 2},
+    };
+    for (const auto& c : cases) {
+        testing_support::ScopedBoardRoot root;
+        std::string out = root / "/out.txt", err = root / "/err.txt";
+        std::string cmd = "cd " + root.path() + " && timeout -k 2 10 " + testing_support::binDir() + "/" + c.program +
+                          " " + c.args + " >" + out + " 2>" + err;
+        int status = system(cmd.c_str());
+        std::string what = std::string(c.program) + " " + c.args;
+        ASSERT_TRUE(WIFEXITED(status)) << what;
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << what;
+        // --help answers on standard output, a wrong call on standard error.
+        std::string text = readFile(c.status == 0 ? out : err);
+        EXPECT_EQ(text.rfind(std::string("usage: ") + c.program, 0), 0u) << what << ": " << text;
+        // Nothing was started or written: no property, journal or file of the board.
+        std::vector<std::string> made;
+        for (const auto& e : fs::recursive_directory_iterator(root.path())) {
+            std::string name = e.path().filename();
+            if (name != "out.txt" && name != "err.txt") made.push_back(e.path());
+        }
+        EXPECT_TRUE(made.empty()) << what << ": " << (made.empty() ? "" : made[0]);
+    }
+}

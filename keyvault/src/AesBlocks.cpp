@@ -1,0 +1,237 @@
+#include "AesBlocks.h"
+
+#include <immintrin.h>
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+namespace keyvault {
+
+namespace {
+
+bool hasAes() { return __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1"); }
+bool hasVaes() { return hasAes() && __builtin_cpu_supports("vaes") && __builtin_cpu_supports("avx2"); }
+bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
+
+AesEngine pickEngine() {
+    AesEngine best = hasVaes() ? AesEngine::Vaes : hasAes() ? AesEngine::AesNi : AesEngine::Evp;
+    const char* asked = getenv("HOST_KEYVAULT_AES");
+    if (asked == nullptr) return best;
+    if (strcmp(asked, "evp") == 0) return AesEngine::Evp;
+    if (strcmp(asked, "aesni") == 0 && best != AesEngine::Evp) return AesEngine::AesNi;
+    return best;
+}
+
+#define KV_AES __attribute__((target("aes,sse4.1")))
+#define KV_VAES __attribute__((target("aes,sse4.1,vaes,avx2")))
+
+KV_AES __m128i expandStep(__m128i key, __m128i assist) {
+    assist = _mm_shuffle_epi32(assist, 0xFF);
+    key = _mm_xor_si128(key, _mm_slli_si128(key, 4));
+    key = _mm_xor_si128(key, _mm_slli_si128(key, 4));
+    key = _mm_xor_si128(key, _mm_slli_si128(key, 4));
+    return _mm_xor_si128(key, assist);
+}
+
+KV_AES void expandAesNi(const uint8_t key[16], uint8_t out[kAesRoundKeyBytes]) {
+    __m128i k[11];
+    k[0] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(key));
+    k[1] = expandStep(k[0], _mm_aeskeygenassist_si128(k[0], 0x01));
+    k[2] = expandStep(k[1], _mm_aeskeygenassist_si128(k[1], 0x02));
+    k[3] = expandStep(k[2], _mm_aeskeygenassist_si128(k[2], 0x04));
+    k[4] = expandStep(k[3], _mm_aeskeygenassist_si128(k[3], 0x08));
+    k[5] = expandStep(k[4], _mm_aeskeygenassist_si128(k[4], 0x10));
+    k[6] = expandStep(k[5], _mm_aeskeygenassist_si128(k[5], 0x20));
+    k[7] = expandStep(k[6], _mm_aeskeygenassist_si128(k[6], 0x40));
+    k[8] = expandStep(k[7], _mm_aeskeygenassist_si128(k[7], 0x80));
+    k[9] = expandStep(k[8], _mm_aeskeygenassist_si128(k[8], 0x1B));
+    k[10] = expandStep(k[9], _mm_aeskeygenassist_si128(k[9], 0x36));
+    #pragma GCC unroll 16
+    for (int i = 0; i < 11; ++i) _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * i), k[i]);
+    // Nothing of the schedule may stay behind in the stack frame.
+    #pragma GCC unroll 16
+    for (int i = 0; i < 11; ++i) k[i] = _mm_setzero_si128();
+    __asm__ __volatile__("" : : "m"(k) : "memory");
+}
+
+// Hands out the runs' counter blocks in order, as the two 64-bit halves of each block.
+class Counters {
+public:
+    Counters(const CounterRun* runs, size_t count) : mRun(runs), mEnd(runs + count) { load(); }
+    void next(uint64_t* lo, uint64_t* hi) {
+        while (mLeft == 0 && mRun + 1 < mEnd) {
+            ++mRun;
+            load();
+        }
+        *lo = mRun < mEnd ? mRun->prefix : 0;
+        *hi = __builtin_bswap64(mCtr++);
+        if (mLeft > 0) --mLeft;
+    }
+    // The next n blocks when they all lie in one run and their count does not wrap: their prefix
+    // and first count.
+    bool take(uint32_t n, uint64_t* prefix, uint64_t* first) {
+        while (mLeft == 0 && mRun + 1 < mEnd) {
+            ++mRun;
+            load();
+        }
+        if (mLeft < n || mCtr > UINT64_MAX - (n - 1)) return false;
+        *prefix = mRun->prefix;
+        *first = mCtr;
+        mCtr += n;
+        mLeft -= n;
+        return true;
+    }
+
+private:
+    void load() {
+        if (mRun >= mEnd) return;
+        mCtr = mRun->first;
+        mLeft = mRun->blocks;
+    }
+    const CounterRun* mRun;
+    const CounterRun* mEnd;
+    uint64_t mCtr = 0;
+    uint32_t mLeft = 0;
+};
+
+size_t totalBlocks(const CounterRun* runs, size_t count) {
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) n += runs[i].blocks;
+    return n;
+}
+
+// Eight blocks in flight; the last group is made whole (into the slack) rather than one by one.
+KV_AES void keystreamAesNi(const uint8_t* roundKeys, const CounterRun* runs, size_t count, uint8_t* out) {
+    __m128i k[11];
+    #pragma GCC unroll 16
+    for (int i = 0; i < 11; ++i) k[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(roundKeys + 16 * i));
+    Counters ctr(runs, count);
+    const size_t total = totalBlocks(runs, count);
+    __m128i* p = reinterpret_cast<__m128i*>(out);
+    for (size_t b = 0; b < total; b += 8) {
+        __m128i x[8];
+        #pragma GCC unroll 16
+        for (int j = 0; j < 8; ++j) {
+            uint64_t lo, hi;
+            ctr.next(&lo, &hi);
+            x[j] = _mm_xor_si128(_mm_set_epi64x(static_cast<long long>(hi), static_cast<long long>(lo)), k[0]);
+        }
+        #pragma GCC unroll 16
+        for (int r = 1; r < 10; ++r)
+            #pragma GCC unroll 16
+            for (int j = 0; j < 8; ++j) x[j] = _mm_aesenc_si128(x[j], k[r]);
+        #pragma GCC unroll 16
+        for (int j = 0; j < 8; ++j) _mm_storeu_si128(p + b + j, _mm_aesenclast_si128(x[j], k[10]));
+    }
+}
+
+// Two blocks a register, eight registers in flight: sixteen blocks a group.
+KV_VAES void keystreamVaes(const uint8_t* roundKeys, const CounterRun* runs, size_t count, uint8_t* out) {
+    __m256i k[11];
+    #pragma GCC unroll 16
+    for (int i = 0; i < 11; ++i)
+        k[i] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(roundKeys + 16 * i)));
+    Counters ctr(runs, count);
+    const size_t total = totalBlocks(runs, count);
+    __m256i* p = reinterpret_cast<__m256i*>(out);
+    // Byte-swaps the count half of each block and keeps the prefix half.
+    const __m256i swapCount = _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 15, 14, 13, 12, 11, 10, 9, 8,
+                                               0, 1, 2, 3, 4, 5, 6, 7, 15, 14, 13, 12, 11, 10, 9, 8);
+    const __m256i two = _mm256_set_epi64x(2, 0, 2, 0);
+    for (size_t b = 0; b < total; b += 16) {
+        __m256i x[8];
+        uint64_t prefix, first;
+        if (ctr.take(16, &prefix, &first)) {
+            // Sixteen counts of one run, made in registers (no 64-bit wrap inside the group).
+            __m256i c = _mm256_set_epi64x(static_cast<long long>(first + 1), static_cast<long long>(prefix),
+                                          static_cast<long long>(first), static_cast<long long>(prefix));
+            #pragma GCC unroll 16
+            for (int j = 0; j < 8; ++j) {
+                x[j] = _mm256_xor_si256(_mm256_shuffle_epi8(c, swapCount), k[0]);
+                c = _mm256_add_epi64(c, two);
+            }
+        } else {
+            #pragma GCC unroll 16
+            for (int j = 0; j < 8; ++j) {
+                uint64_t lo0, hi0, lo1, hi1;
+                ctr.next(&lo0, &hi0);
+                ctr.next(&lo1, &hi1);
+                x[j] = _mm256_xor_si256(_mm256_set_epi64x(static_cast<long long>(hi1), static_cast<long long>(lo1),
+                                                          static_cast<long long>(hi0), static_cast<long long>(lo0)),
+                                        k[0]);
+            }
+        }
+        #pragma GCC unroll 16
+        for (int r = 1; r < 10; ++r)
+            #pragma GCC unroll 16
+            for (int j = 0; j < 8; ++j) x[j] = _mm256_aesenc_epi128(x[j], k[r]);
+        #pragma GCC unroll 16
+        for (int j = 0; j < 8; ++j) _mm256_storeu_si256(p + b / 2 + j, _mm256_aesenclast_epi128(x[j], k[10]));
+    }
+}
+
+__attribute__((target("avx2"))) void xorAvx2(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) {
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ks + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_xor_si256(a, b));
+    }
+    if (i + 16 <= n) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ks + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(a, b));
+        i += 16;
+    }
+    if (i + 8 <= n) {
+        uint64_t a, b;
+        memcpy(&a, in + i, 8);
+        memcpy(&b, ks + i, 8);
+        a ^= b;
+        memcpy(out + i, &a, 8);
+        i += 8;
+    }
+    for (; i < n; ++i) out[i] = in[i] ^ ks[i];
+}
+
+void xorPlain(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) {
+    typedef uint8_t Block __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        Block a, b;
+        memcpy(&a, in + i, 16);
+        memcpy(&b, ks + i, 16);
+        a ^= b;
+        memcpy(out + i, &a, 16);
+    }
+    for (; i < n; ++i) out[i] = in[i] ^ ks[i];
+}
+
+}  // namespace
+
+AesEngine aesEngine() { return pickEngine(); }
+
+void aesExpandKey(const uint8_t key[16], uint8_t roundKeys[kAesRoundKeyBytes]) { expandAesNi(key, roundKeys); }
+
+void layOutCounters(const CounterRun* runs, size_t count, uint8_t* out) {
+    Counters ctr(runs, count);
+    for (size_t b = totalBlocks(runs, count); b > 0; --b, out += 16) {
+        uint64_t lo, hi;
+        ctr.next(&lo, &hi);
+        memcpy(out, &lo, 8);
+        memcpy(out + 8, &hi, 8);
+    }
+}
+
+void aesCounterKeystream(AesEngine engine, const uint8_t roundKeys[kAesRoundKeyBytes], const CounterRun* runs,
+                         size_t count, uint8_t* out) {
+    if (count == 0) return;
+    if (engine == AesEngine::Vaes) keystreamVaes(roundKeys, runs, count, out);
+    else keystreamAesNi(roundKeys, runs, count, out);
+}
+
+XorFunction xorFunction() { return hasAvx2() ? xorAvx2 : xorPlain; }
+
+void xorBytes(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) { xorFunction()(out, in, ks, n); }
+
+}  // namespace keyvault

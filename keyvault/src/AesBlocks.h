@@ -1,0 +1,44 @@
+// AES-128 block work for the TS decryptor: the CTR keystream is made by encrypting laid-out
+// counter blocks in place, and XORed into the payloads. With AES instructions the blocks are
+// encrypted here, many in flight at once; without them OpenSSL's ECB does it.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace keyvault {
+
+enum class AesEngine { Evp, AesNi, Vaes };
+
+// The fastest engine this CPU has (read anew on each call: the decryptor asks once per instance). HOST_KEYVAULT_AES=evp|aesni|vaes asks for a slower one (tests
+// run every engine on the same streams); an engine the CPU lacks is never chosen.
+AesEngine aesEngine();
+
+constexpr size_t kAesRoundKeyBytes = 11 * 16;
+
+// Round keys for aesBlocks; only for the AesNi and Vaes engines.
+void aesExpandKey(const uint8_t key[16], uint8_t roundKeys[kAesRoundKeyBytes]);
+
+// Blocks whose counters follow one another: bytes 0-7 of each counter block are `prefix` (as it
+// lies in memory), bytes 8-15 the big-endian count from `first` on (wrapping in 64 bits).
+struct CounterRun {
+    uint64_t prefix;
+    uint64_t first;
+    uint32_t blocks;
+};
+
+// Writes the counter blocks of the runs, one after the other, to `out`.
+void layOutCounters(const CounterRun* runs, size_t count, uint8_t* out);
+
+// The keystream of the runs, one after the other, to `out` with the AesNi or Vaes engine: the
+// counters never touch memory. Up to kKeystreamSlackBlocks blocks beyond the runs' end are written.
+constexpr size_t kKeystreamSlackBlocks = 16;
+void aesCounterKeystream(AesEngine engine, const uint8_t roundKeys[kAesRoundKeyBytes], const CounterRun* runs,
+                         size_t count, uint8_t* out);
+
+// out[i] = in[i] ^ ks[i]; out may be in. xorFunction() is the one for this CPU, for loops.
+void xorBytes(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n);
+typedef void (*XorFunction)(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n);
+XorFunction xorFunction();
+
+}  // namespace keyvault
