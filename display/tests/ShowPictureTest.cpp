@@ -36,10 +36,15 @@ std::string source() {
 // The colour of one pixel of the panel picture as ffmpeg decodes it.
 std::string panelPixel(const ScopedBoardRoot& root, int x, int y) {
     Result r = run("timeout -k 2 20 ffmpeg -v error -i " + (root / "/tmp/panel.png") + " -vf crop=1:1:" +
-                std::to_string(x) + ":" + std::to_string(y) + " -f rawvideo -pix_fmt rgb24 - | xxd -p");
+                std::to_string(x) + ":" + std::to_string(y) + " -f rawvideo -pix_fmt rgb24 -");
     EXPECT_EQ(0, r.status) << r.out;
-    if (!r.out.empty() && r.out.back() == '\n') r.out.pop_back();
-    return r.out;
+    std::string hex;
+    char byte[3];
+    for (unsigned char c : r.out) {
+        snprintf(byte, sizeof(byte), "%02x", c);
+        hex += byte;
+    }
+    return hex;
 }
 
 class ShowPicture : public ::testing::Test {
