@@ -12,6 +12,8 @@ packages=(
   libssl-dev openssl
   # linewarden's display and board utilities
   libpng-dev zlib1g-dev libiniparser-dev
+  # boot-environment test peers, the display benchmark's reference, xxd for reading panel pixels
+  u-boot-tools libubootenv-tool libpixman-1-dev xxd
   # libprovstore's JVM test
   default-jdk-headless
   # usbimporter

@@ -93,4 +93,50 @@ void setTrueHD(uint32_t enabled);
 // ---- Display (graphics planes, windows, flips, compositor, flash) ---------------------------
 // Declarations of the display area go below this line.
 
+// Windows per plane (default {4, 2, 1, 1}: 4 planes, 8 windows); resets the display area.
+void setGwinCounts(const std::vector<int>& perPlane);
+int planeCount();
+int windowCount();
+
+struct WindowView {
+    bool exists = false;
+    int gop = 0;
+    bool enabled = false;
+    int fb = 0;             // mapped object, GetMax32FBNum() when none
+    uint64_t address = 0;   // physical start it shows
+    int width = 0, height = 0, pitch = 0;
+    bool blending = false;
+    int alpha = 0;
+};
+WindowView window(int gwin);
+
+struct PlaneView {
+    bool exists = false;
+    bool initialised = false;
+    int destination = 0;
+    int hSrc = 0, hDst = 0, vSrc = 0, vDst = 0;
+    int stretchX = 0, stretchY = 0, stretchW = 0, stretchH = 0;
+    bool hMirror = false, vMirror = false;
+    int miu = 0;
+    int panelWidth = 0, panelHeight = 0;  // from its init record
+};
+PlaneView plane(int gop);
+
+struct FbView {
+    bool exists = false;
+    uint64_t address = 0;
+    int width = 0, height = 0, pitch = 0, format = 0;
+};
+FbView fbObject(int id);
+
+// The next `times` flips (-1: all) return `result` with this queue count.
+void setFlipResult(int result, uint16_t queueCount, int times);
+// Capability 0 (word unit) answers this (default 16; 0 makes the call fail).
+void setWordUnit(uint32_t unit);
+// How often the panel picture has been written.
+uint64_t compositions();
+// Faults by name through failCall: "HDrv_FLASH_Read", "HDrv_SERFLASH_Read", "HDrv_SERFLASH_GetInfo",
+// "HApi_GOP_GWIN_GetWinInfo", "HApi_GOP_IsRegUpdated", "HApi_GOP_GWIN_SetResolution_32FB",
+// "HvOS_HPool_Mapping".
+
 }  // namespace chipdrv::sim
