@@ -1,7 +1,10 @@
 // The simulated TV middleware: registers the middleware services in the binder service manager
 // and serves them from an in-memory TV until it is stopped.
 //
-//   middleware-sim [--journal BOARD_PATH]   (default "/data/middleware-sim/journal.log")
+//   middleware-sim [--journal BOARD_PATH] [--channels BOARD_PATH]
+//     --journal   where the calls are journalled (default "/data/middleware-sim/journal.log")
+//     --channels  the programmes on air and in the database, one a line:
+//                 dtv|atv NUMBER NAME [scrambled] [nosignal]  (default DTV 1-5, ATV 1-3)
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
 #include <binder/ProcessState.h>
@@ -11,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include <common/BoardPath.h>
+
 #include "Journal.h"
 #include "SimTvManager.h"
 
@@ -18,14 +23,32 @@ using namespace android;
 
 int main(int argc, char** argv) {
     std::string journalPath = "/data/middleware-sim/journal.log";
-    for (int i = 1; i + 1 < argc; i += 2) {
+    std::string channelsPath;
+    for (int i = 1; i < argc; i += 2) {
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "middleware-sim: %s wants a value\n", argv[i]);
+            return 2;
+        }
         if (std::strcmp(argv[i], "--journal") == 0) journalPath = argv[i + 1];
+        else if (std::strcmp(argv[i], "--channels") == 0) channelsPath = argv[i + 1];
+        else {
+            std::fprintf(stderr, "middleware-sim: unknown option %s\n", argv[i]);
+            return 2;
+        }
     }
     sim::Journal journal(journalPath);
+    sp<sim::SimTvService> tv = new sim::SimTvService(journal);
+    if (!channelsPath.empty()) {
+        std::string error;
+        if (!tv->tv().programmes.load(board::path(channelsPath), &error)) {
+            std::fprintf(stderr, "middleware-sim: channel file refused: %s\n", error.c_str());
+            return 1;
+        }
+    }
     sp<ProcessState> process = ProcessState::self();
     process->startThreadPool();
     sp<IServiceManager> sm = defaultServiceManager();
-    if (sm == nullptr || sm->addService(String16("halvo.TvManager"), new sim::SimTvService(journal)) != NO_ERROR) {
+    if (sm == nullptr || sm->addService(String16("halvo.TvManager"), tv) != NO_ERROR) {
         std::fprintf(stderr, "middleware-sim: cannot register halvo.TvManager\n");
         return 1;
     }
