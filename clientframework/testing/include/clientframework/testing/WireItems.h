@@ -55,7 +55,7 @@ struct WireCase {
     std::vector<Item> request;
     std::vector<Item> reply;
     std::function<void(Facade&)> call;
-    std::string printed;
+    std::string printed = {};
 };
 
 // Scripts the reply, makes the call and checks the one request the recorder got.
