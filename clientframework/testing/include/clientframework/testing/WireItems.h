@@ -9,8 +9,11 @@
 #include <utils/String16.h>
 #include <utils/String8.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,5 +82,43 @@ inline bool nothingSent(cftest::Recorder& recorder) {
     cftest::Recorder::Record r;
     return !recorder.take(&r, 200);
 }
+
+}  // namespace wireitems
+
+namespace wireitems {
+
+// What reached a test's listener: the slot and the values, in order.
+class EventLog {
+public:
+    struct Heard {
+        int slot;
+        int32_t nEvt, ext1, ext2;
+        std::string text;
+    };
+    void add(const Heard& h) {
+        std::lock_guard<std::mutex> l(mMutex);
+        mHeard.push_back(h);
+        mCond.notify_all();
+    }
+    // Waits (up to 5 s) until `n` have arrived; returns all so far.
+    std::vector<Heard> waitFor(size_t n) {
+        std::unique_lock<std::mutex> l(mMutex);
+        mCond.wait_for(l, std::chrono::seconds(5), [&] { return mHeard.size() >= n; });
+        return mHeard;
+    }
+    std::vector<Heard> heard() {
+        std::lock_guard<std::mutex> l(mMutex);
+        return mHeard;
+    }
+    void clear() {
+        std::lock_guard<std::mutex> l(mMutex);
+        mHeard.clear();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mCond;
+    std::vector<Heard> mHeard;
+};
 
 }  // namespace wireitems
