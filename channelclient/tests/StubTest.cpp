@@ -3,6 +3,7 @@
 #include <channelmanager/ChannelManager.h>
 #include <channelmanager/ChannelManagerDefaults.h>
 #include <clientframework/testing/Catalogue.h>
+#include <clientframework/testing/WireItems.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -95,4 +96,11 @@ TEST(ChannelStub, ShortReplyCarriesProgIdWhole) {
     ProgramInfo p;
     pair.proxy->getProgramInfo(0, &p);
     EXPECT_EQ(p.progId, -25536);
+}
+
+TEST(ChannelRecords, EveryFieldStartsAtZero) {
+    EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<ProgramInfo>());
+    EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<ProgramInfoQueryCriteria>());
+    EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<ChannelInfo>());
+    EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<GetServiceInfos>());
 }

@@ -1,13 +1,16 @@
 // The stub side in one process: BpScanManagerImpl straight into a BnScanManagerImpl, and
 // requests built by hand for what a well-behaved proxy never sends.
 #include <clientframework/testing/Catalogue.h>
+#include <clientframework/testing/WireItems.h>
 #include <gtest/gtest.h>
 #include <scanmanager/ScanManagerImpl.h>
 #include <scanmanager/ScanManagerImplDefaults.h>
 #include <testing/Capture.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -147,4 +150,15 @@ TEST(ScanStub, PassThroughStatuses) {
     EXPECT_EQ(st, NO_ERROR);
     reply.setDataPosition(0);
     EXPECT_EQ(reply.readInt32(), 42);  // the request reached the operation just after the token
+}
+
+TEST(ScanRecords, EveryFieldStartsAtZero) {
+    EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<AtvProgramData>());
+    EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<DtvNetworkRegion>());
+    alignas(DtvNetworkRegionInfo) static unsigned char storage[sizeof(DtvNetworkRegionInfo)];
+    std::fill(std::begin(storage), std::end(storage), 0xAA);
+    auto* info = new (storage) DtvNetworkRegionInfo;
+    EXPECT_EQ(info->networkRegionsCount, 0);
+    EXPECT_EQ(info->dtvNetworkRegion[253].NetworkID, 0);
+    info->~DtvNetworkRegionInfo();
 }

@@ -2,6 +2,7 @@
 // sender of the time-zone event against a raw callback object.
 #include <binder/Binder.h>
 #include <clientframework/testing/Catalogue.h>
+#include <clientframework/testing/WireItems.h>
 #include <gtest/gtest.h>
 #include <timermanager/TimerManager.h>
 #include <timermanager/TimerManagerDefaults.h>
@@ -90,4 +91,10 @@ TEST(TimerStub, TimeZoneSenderTakesTheTextFromTheParcel) {
     expected.writeString8(String8("GMT+3"));
     EXPECT_EQ(raw->bytes, std::vector<uint8_t>(expected.data(), expected.data() + expected.dataSize()));
     EXPECT_EQ(obj.dataPosition(), obj.dataSize());  // the caller's Parcel is left where it was
+}
+
+TEST(TimerRecords, EveryFieldStartsAtZero) {
+    EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<ST_TIME>());
+    EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<EPG_EVENT_TIMER_INFO>());
+    EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<TimerOnTimeTvDes>());
 }

@@ -8,12 +8,16 @@
 #include <testing/Capture.h>
 #include <utils/String16.h>
 #include <utils/String8.h>
+#include <clientframework/Wire.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -120,5 +124,24 @@ private:
     std::condition_variable mCond;
     std::vector<Heard> mHeard;
 };
+
+}  // namespace wireitems
+
+namespace wireitems {
+
+// A record made on storage full of 0xAA, in readable form: every number it shows should be 0.
+template <class T>
+std::string madeOnDirtyStorage() {
+    alignas(T) unsigned char storage[sizeof(T)];
+    std::fill(std::begin(storage), std::end(storage), 0xAA);
+    T* p = new (storage) T;
+    std::string s;
+    clientframework::describe(s, *p);
+    p->~T();
+    return s;
+}
+inline bool allZero(const std::string& described) {
+    return described.find_first_of("123456789-") == std::string::npos && described.find("true") == std::string::npos;
+}
 
 }  // namespace wireitems
