@@ -26,17 +26,12 @@ public:
     wireitems::EventLog log;
 };
 
-class ChannelFacade : public testing::Test {
+class ChannelFacade : public wireitems::ClientFixture<ChannelManager> {
 protected:
+    ChannelFacade() : ClientFixture("halvo.channelManager") {}
     void SetUp() override {
-        ASSERT_TRUE(board.ready());
-        ASSERT_TRUE(recorder.waitRegistered());
-        channels = ChannelManager::connect();
-        ASSERT_NE(channels, nullptr);
-        channels->setListener(listener);
-    }
-    void TearDown() override {
-        if (channels != nullptr) channels->disconnect();
+        ClientFixture::SetUp();
+        if (facade != nullptr) facade->setListener(listener);
     }
     // Every forwarder without a connection: its default and its own text, nothing sent.
     void expectDefaults() {
@@ -53,7 +48,7 @@ protected:
         String8 name("kept");
         GetServiceInfos infos;
         Parcel request, reply;
-        ChannelManager& c = *channels;
+        ChannelManager& c = *facade;
         const Case cases[] = {
             {"addProgramToFavorite", [&] { return c.addProgramToFavorite(1, 2, 3, 4), true; }, ""},
             {"changeToFirstService", [&] { return !c.changeToFirstService(1, 2); }, ""},
@@ -101,9 +96,6 @@ protected:
         }
         EXPECT_TRUE(wireitems::nothingSent(recorder));
     }
-    cftest::Board board;
-    cftest::Recorder recorder{"halvo.channelManager"};
-    sp<ChannelManager> channels;
     sp<Listener> listener = new Listener();
 };
 
@@ -134,7 +126,7 @@ TEST_F(ChannelFacade, EventsAndTheirLine) {
 }
 
 TEST_F(ChannelFacade, DefaultsAfterDisconnect) {
-    channels->disconnect();
+    facade->disconnect();
     cftest::Recorder::Record r;
     ASSERT_TRUE(recorder.take(&r));
     EXPECT_EQ(r.code, 1u);
@@ -142,15 +134,7 @@ TEST_F(ChannelFacade, DefaultsAfterDisconnect) {
 }
 
 TEST_F(ChannelFacade, DeathOfTheService) {
-    recorder.kill();
-    listener->log.waitFor(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a second notice would show now
-    const auto heard = listener->log.heard();
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].slot, 0);
-    EXPECT_EQ(heard[0].nEvt, 0);
-    EXPECT_EQ(heard[0].ext1, 0);
-    EXPECT_EQ(heard[0].ext2, 0);
+    wireitems::expectOneDeath(recorder, listener->log, 0);
     recorder.start();
     ASSERT_TRUE(recorder.waitRegistered());
     expectDefaults();

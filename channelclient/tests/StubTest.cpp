@@ -14,14 +14,8 @@ using namespace android;
 
 namespace {
 
-class RecordingChannels : public ChannelManagerDefaults {
+class RecordingChannels : public wireitems::RecordingStub<ChannelManagerDefaults> {
 public:
-    struct Call {
-        uint32_t code;
-        std::string name;
-        std::string arguments;
-    };
-    std::vector<Call> calls;
 
     // The short replies write progId whole; the client keeps its low 16 bits.
     void getProgramInfo(int32_t, ProgramInfo* out) override {
@@ -29,10 +23,6 @@ public:
         out->number = 3;
     }
 
-protected:
-    void onCall(uint32_t code, const char* name, const std::string& arguments) override {
-        calls.push_back(Call{code, name, arguments});
-    }
 };
 
 struct Pair {

@@ -26,78 +26,70 @@ public:
     wireitems::EventLog log;
 };
 
-class ScanFacade : public testing::Test {
+class ScanFacade : public wireitems::ClientFixture<ScanManagerImpl> {
 protected:
+    ScanFacade() : ClientFixture("halvo.ScanManagerImpl") {}
     void SetUp() override {
-        ASSERT_TRUE(board.ready());
-        ASSERT_TRUE(recorder.waitRegistered());
-        scan = ScanManagerImpl::connect();
-        ASSERT_NE(scan, nullptr);
-        scan->setListener(listener);
-    }
-    void TearDown() override {
-        if (scan != nullptr) scan->disconnect();
+        ClientFixture::SetUp();
+        if (facade != nullptr) facade->setListener(listener);
     }
     // Every forwarder without a connection: its default, nothing sent, nothing printed.
     void expectDefaults() {
         const std::string out = testing_support::captureStdout([&] {
             const std::vector<std::function<bool()>> bools = {
-                [&] { return scan->getSmartScanMode(); }, [&] { return scan->isScanning(); },
-                [&] { return scan->UpdateSameProgram(true); }, [&] { return scan->setAutoTuningEnd(); },
-                [&] { return scan->setAutoTuningPause(); }, [&] { return scan->setAutoTuningResume(); },
-                [&] { return scan->setAutoTuningStart(1, 2, 3, 4); }, [&] { return scan->setManualTuningStart(1, 2, 3); },
-                [&] { return scan->setAtvProgramInfo(1, 2, 3); },
-                [&] { String8 n("x"); return scan->setAtvStationName(1, n); },
-                [&] { return scan->setProgramControl(1, 2, 3); },
-                [&] { AtvProgramData d; return scan->setAtvProgramMiscInfo(1, d); },
-                [&] { return scan->setNtscAntenna(1); }, [&] { return scan->connectDatabase(1); },
-                [&] { return scan->pauseScan(); }, [&] { return scan->resumeScan(); },
-                [&] { return scan->setBandwidth(1); }, [&] { return scan->startFullScan(); },
-                [&] { return scan->startBlindScan(); }, [&] { return scan->startManualScan(); },
-                [&] { return scan->stopScan(); }, [&] { return scan->startAutoUpdateScanWithType(0); },
-                [&] { return scan->setScanParam(1, 2, 3, 4, 5, true); }, [&] { return scan->startQuickScan(); },
-                [&] { return scan->resolveConflictLcn(); }, [&] { return scan->setRegion(String8("GBR"), 1, 2, 3); },
-                [&] { return scan->setRegionalChannelListID(1); },
-                [&] { Parcel q, a; return scan->setDvbsScanParam(q, &a); },
+                [&] { return facade->getSmartScanMode(); }, [&] { return facade->isScanning(); },
+                [&] { return facade->UpdateSameProgram(true); }, [&] { return facade->setAutoTuningEnd(); },
+                [&] { return facade->setAutoTuningPause(); }, [&] { return facade->setAutoTuningResume(); },
+                [&] { return facade->setAutoTuningStart(1, 2, 3, 4); }, [&] { return facade->setManualTuningStart(1, 2, 3); },
+                [&] { return facade->setAtvProgramInfo(1, 2, 3); },
+                [&] { String8 n("x"); return facade->setAtvStationName(1, n); },
+                [&] { return facade->setProgramControl(1, 2, 3); },
+                [&] { AtvProgramData d; return facade->setAtvProgramMiscInfo(1, d); },
+                [&] { return facade->setNtscAntenna(1); }, [&] { return facade->connectDatabase(1); },
+                [&] { return facade->pauseScan(); }, [&] { return facade->resumeScan(); },
+                [&] { return facade->setBandwidth(1); }, [&] { return facade->startFullScan(); },
+                [&] { return facade->startBlindScan(); }, [&] { return facade->startManualScan(); },
+                [&] { return facade->stopScan(); }, [&] { return facade->startAutoUpdateScanWithType(0); },
+                [&] { return facade->setScanParam(1, 2, 3, 4, 5, true); }, [&] { return facade->startQuickScan(); },
+                [&] { return facade->resolveConflictLcn(); }, [&] { return facade->setRegion(String8("GBR"), 1, 2, 3); },
+                [&] { return facade->setRegionalChannelListID(1); },
+                [&] { Parcel q, a; return facade->setDvbsScanParam(q, &a); },
             };
             for (size_t k = 0; k < bools.size(); ++k) EXPECT_FALSE(bools[k]()) << "bool " << k;
             const std::vector<std::function<int32_t()>> ints = {
-                [&] { return scan->getCurrentFrequency(); }, [&] { return scan->getAtvProgramInfo(1, 2); },
-                [&] { return scan->getProgramControl(1, 2, 3); }, [&] { return scan->commondCmd(1, 2, 3); },
-                [&] { return scan->getNtscAntenna(); }, [&] { return scan->getAtvSoundSystem(); },
-                [&] { return scan->getDefaultHomingChannelFrequency(); }, [&] { return scan->getDefaultNetworkId(); },
-                [&] { return scan->getFirstFrequency(); },
+                [&] { return facade->getCurrentFrequency(); }, [&] { return facade->getAtvProgramInfo(1, 2); },
+                [&] { return facade->getProgramControl(1, 2, 3); }, [&] { return facade->commondCmd(1, 2, 3); },
+                [&] { return facade->getNtscAntenna(); }, [&] { return facade->getAtvSoundSystem(); },
+                [&] { return facade->getDefaultHomingChannelFrequency(); }, [&] { return facade->getDefaultNetworkId(); },
+                [&] { return facade->getFirstFrequency(); },
             };
             for (size_t k = 0; k < ints.size(); ++k) EXPECT_EQ(ints[k](), 0) << "int " << k;
             Parcel q, a;
-            EXPECT_EQ(scan->_getRegionInfo(q, &a), -1);
-            EXPECT_EQ(scan->_getRegionChannellistInfo(q, &a), -1);
-            scan->setSmartScanMode(true);
-            scan->setManualTuningEnd();
-            scan->startNtscDirectTune(1, 2);
-            scan->startAutoScan();
-            scan->startAutoUpdateScan();
-            scan->startStandbyScan();
-            scan->setCableOperator(1);
-            scan->setDebugMode(true);
+            EXPECT_EQ(facade->_getRegionInfo(q, &a), -1);
+            EXPECT_EQ(facade->_getRegionChannellistInfo(q, &a), -1);
+            facade->setSmartScanMode(true);
+            facade->setManualTuningEnd();
+            facade->startNtscDirectTune(1, 2);
+            facade->startAutoScan();
+            facade->startAutoUpdateScan();
+            facade->startStandbyScan();
+            facade->setCableOperator(1);
+            facade->setDebugMode(true);
             String8 name("kept");
-            scan->getAtvStationName(1, name);
+            facade->getAtvStationName(1, name);
             EXPECT_STREQ(name.string(), "kept");
             AtvProgramData d;
             d.pll = 77;
-            scan->getAtvProgramMiscInfo(1, d);
+            facade->getAtvProgramMiscInfo(1, d);
             EXPECT_EQ(d.pll, 77);
             DtvNetworkRegionInfo info;
             info.networkRegionsCount = 9;
-            scan->getRegionNetworks(info);
+            facade->getRegionNetworks(info);
             EXPECT_EQ(info.networkRegionsCount, 9);
         });
         EXPECT_EQ(out, "");
         EXPECT_TRUE(wireitems::nothingSent(recorder));
     }
-    cftest::Board board;
-    cftest::Recorder recorder{"halvo.ScanManagerImpl"};
-    sp<ScanManagerImpl> scan;
     sp<Listener> listener = new Listener();
 };
 
@@ -125,26 +117,18 @@ TEST_F(ScanFacade, WrongTokenAndUnknownCodes) {
 }
 
 TEST_F(ScanFacade, DefaultsAfterDisconnect) {
-    scan->disconnect();
+    facade->disconnect();
     cftest::Recorder::Record r;
     ASSERT_TRUE(recorder.take(&r));
     EXPECT_EQ(r.code, 1u);
     expectDefaults();
-    scan->disconnect();  // nothing left to end
+    facade->disconnect();  // nothing left to end
     EXPECT_TRUE(wireitems::nothingSent(recorder));
 }
 
 // One death notice, the defaults after it, and the next connect() looks the service up again.
 TEST_F(ScanFacade, DeathOfTheService) {
-    recorder.kill();
-    auto heard = listener->log.waitFor(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a second notice would show now
-    heard = listener->log.heard();
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].slot, 1);
-    EXPECT_EQ(heard[0].nEvt, 0);
-    EXPECT_EQ(heard[0].ext1, 0);
-    EXPECT_EQ(heard[0].ext2, 0);
+    wireitems::expectOneDeath(recorder, listener->log, 1);
     recorder.start();
     ASSERT_TRUE(recorder.waitRegistered());
     expectDefaults();

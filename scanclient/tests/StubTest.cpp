@@ -18,14 +18,8 @@ using namespace android;
 
 namespace {
 
-class RecordingScan : public ScanManagerImplDefaults {
+class RecordingScan : public wireitems::RecordingStub<ScanManagerImplDefaults> {
 public:
-    struct Call {
-        uint32_t code;
-        std::string name;
-        std::string arguments;
-    };
-    std::vector<Call> calls;
     int16_t regions = 0;
     bool dvbs = false;
 
@@ -39,10 +33,6 @@ public:
         return -3;  // the stub's own status stays 0
     }
 
-protected:
-    void onCall(uint32_t code, const char* name, const std::string& arguments) override {
-        calls.push_back(Call{code, name, arguments});
-    }
 };
 
 struct Pair {

@@ -35,20 +35,12 @@ public:
     wireitems::EventLog log;
 };
 
-class TimerFacade : public testing::Test {
+class TimerFacade : public wireitems::ClientFixture<TimerManager> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(board.ready());
-        ASSERT_TRUE(recorder.waitRegistered());
-        timers = TimerManager::connect();
-        ASSERT_NE(timers, nullptr);
-    }
-    void TearDown() override {
-        if (timers != nullptr) timers->disconnect();
-    }
+    TimerFacade() : ClientFixture("halvo.TimerManager") {}
     // Without a connection: the fixed defaults, outputs untouched, nothing printed or sent.
     void expectDefaults() {
-        TimerManager& t = *timers;
+        TimerManager& t = *facade;
         const std::string out = testing_support::captureStdout([&] {
             EPG_EVENT_TIMER_INFO e;
             e.u16EventID = 9;
@@ -110,16 +102,13 @@ protected:
         EXPECT_EQ(out, "");
         EXPECT_TRUE(wireitems::nothingSent(recorder));
     }
-    cftest::Board board;
-    cftest::Recorder recorder{"halvo.TimerManager"};
-    sp<TimerManager> timers;
 };
 
 }  // namespace
 
 TEST_F(TimerFacade, EachEventReachesItsSlot) {
     sp<Listener> listener = new Listener();
-    timers->setListener(listener);
+    facade->setListener(listener);
     for (uint32_t code = 1; code <= 14; ++code) {
         SCOPED_TRACE(code);
         listener->log.clear();
@@ -144,7 +133,7 @@ TEST_F(TimerFacade, TimeZoneChangeHandsTheParcelOver) {
     EXPECT_EQ(recorder.rawEvent(15, kClient, payload), NO_ERROR);
     EXPECT_EQ(log.count(ANDROID_LOG_INFO, "TimerManager", "PostEvent_TimeZoneChg GG !\n"), 1);
     sp<Listener> listener = new Listener();
-    timers->setListener(listener);
+    facade->setListener(listener);
     EXPECT_EQ(recorder.rawEvent(15, kClient, payload), NO_ERROR);
     const auto heard = listener->log.waitFor(1);
     ASSERT_EQ(heard.size(), 1u);
@@ -161,7 +150,7 @@ TEST_F(TimerFacade, TimeZoneChangeHandsTheParcelOver) {
 }
 
 TEST_F(TimerFacade, DefaultsAfterDisconnect) {
-    timers->disconnect();
+    facade->disconnect();
     cftest::Recorder::Record r;
     ASSERT_TRUE(recorder.take(&r));
     EXPECT_EQ(r.code, 1u);
@@ -170,16 +159,8 @@ TEST_F(TimerFacade, DefaultsAfterDisconnect) {
 
 TEST_F(TimerFacade, DeathOfTheService) {
     sp<Listener> listener = new Listener();
-    timers->setListener(listener);
-    recorder.kill();
-    listener->log.waitFor(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a second notice would show now
-    const auto heard = listener->log.heard();
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].slot, 15);
-    EXPECT_EQ(heard[0].nEvt, 0);
-    EXPECT_EQ(heard[0].ext1, 0);
-    EXPECT_EQ(heard[0].ext2, 0);
+    facade->setListener(listener);
+    wireitems::expectOneDeath(recorder, listener->log, 15);
     recorder.start();
     ASSERT_TRUE(recorder.waitRegistered());
     expectDefaults();

@@ -15,20 +15,7 @@ using namespace android;
 
 namespace {
 
-class RecordingTimers : public TimerManagerDefaults {
-public:
-    struct Call {
-        uint32_t code;
-        std::string name;
-        std::string arguments;
-    };
-    std::vector<Call> calls;
-
-protected:
-    void onCall(uint32_t code, const char* name, const std::string& arguments) override {
-        calls.push_back(Call{code, name, arguments});
-    }
-};
+using RecordingTimers = wireitems::RecordingStub<TimerManagerDefaults>;
 
 // A callback object that keeps the bytes of what it was sent.
 class RawClient : public BBinder {

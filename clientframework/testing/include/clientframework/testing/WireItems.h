@@ -18,6 +18,7 @@
 #include <iterator>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,61 @@ std::string madeOnDirtyStorage() {
 }
 inline bool allZero(const std::string& described) {
     return described.find_first_of("123456789-") == std::string::npos && described.find("true") == std::string::npos;
+}
+
+}  // namespace wireitems
+
+namespace wireitems {
+
+// A client test's board: the raw recorder registered as `service` and a facade connected to it,
+// disconnected before the service goes so that no death notice races the test's end.
+template <class Facade>
+class ClientFixture : public testing::Test {
+protected:
+    explicit ClientFixture(const char* service) : recorder(service) {}
+    void SetUp() override {
+        ASSERT_TRUE(board.ready());
+        ASSERT_TRUE(recorder.ok());
+        ASSERT_TRUE(recorder.waitRegistered());
+        facade = Facade::connect();
+        ASSERT_NE(facade, nullptr);
+    }
+    void TearDown() override {
+        if (facade != nullptr) facade->disconnect();
+    }
+    cftest::Board board;
+    cftest::Recorder recorder;
+    android::sp<Facade> facade;
+};
+
+// A service-side connection that keeps each call it handled with its readable arguments.
+template <class Defaults>
+class RecordingStub : public Defaults {
+public:
+    struct Call {
+        uint32_t code;
+        std::string name;
+        std::string arguments;
+    };
+    std::vector<Call> calls;
+
+protected:
+    void onCall(uint32_t code, const char* name, const std::string& arguments) override {
+        calls.push_back(Call{code, name, arguments});
+    }
+};
+
+// The recorder is killed: exactly one death notice, at `slot`, with (0, 0, 0).
+inline void expectOneDeath(cftest::Recorder& recorder, EventLog& log, int slot) {
+    recorder.kill();
+    log.waitFor(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a second notice would show now
+    const auto heard = log.heard();
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].slot, slot);
+    EXPECT_EQ(heard[0].nEvt, 0);
+    EXPECT_EQ(heard[0].ext1, 0);
+    EXPECT_EQ(heard[0].ext2, 0);
 }
 
 }  // namespace wireitems
