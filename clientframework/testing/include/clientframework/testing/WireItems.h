@@ -82,6 +82,28 @@ void checkWire(cftest::Recorder& recorder, Facade& facade, const char* descripto
     EXPECT_EQ(out, c.printed);
 }
 
+// Checks every case; returns the codes they covered, sorted, each once, with `more` (codes
+// other tests cover).
+template <class Facade>
+std::vector<uint32_t> checkEveryCase(cftest::Recorder& recorder, Facade& facade, const char* descriptor,
+                                     const std::vector<WireCase<Facade>>& cases, std::vector<uint32_t> more = {}) {
+    for (const WireCase<Facade>& c : cases) {
+        checkWire(recorder, facade, descriptor, c);
+        more.push_back(c.code);
+    }
+    std::sort(more.begin(), more.end());
+    more.erase(std::unique(more.begin(), more.end()), more.end());
+    return more;
+}
+
+// The codes first..last without `gaps`.
+inline std::vector<uint32_t> codeRange(uint32_t first, uint32_t last, const std::vector<uint32_t>& gaps = {}) {
+    std::vector<uint32_t> codes;
+    for (uint32_t c = first; c <= last; ++c)
+        if (std::find(gaps.begin(), gaps.end(), c) == gaps.end()) codes.push_back(c);
+    return codes;
+}
+
 // Nothing reached the recorder within a short while.
 inline bool nothingSent(cftest::Recorder& recorder) {
     cftest::Recorder::Record r;
