@@ -2,6 +2,7 @@
 // and String8s, and one case's check against the raw recorder.
 #pragma once
 
+#include <binder/Binder.h>
 #include <binder/IBinder.h>
 #include <binder/Parcel.h>
 #include <gtest/gtest.h>
@@ -221,5 +222,23 @@ inline void expectOneDeath(cftest::Recorder& recorder, EventLog& log, int slot) 
     EXPECT_EQ(heard[0].ext1, 0);
     EXPECT_EQ(heard[0].ext2, 0);
 }
+
+}  // namespace wireitems
+
+namespace wireitems {
+
+// A callback object that keeps the code and the bytes of the last transaction it was sent.
+class RawClient : public android::BBinder {
+public:
+    uint32_t code = 0;
+    std::vector<uint8_t> bytes;
+
+protected:
+    android::status_t onTransact(uint32_t c, const android::Parcel& data, android::Parcel*, uint32_t) override {
+        code = c;
+        bytes.assign(data.data(), data.data() + data.dataSize());
+        return android::NO_ERROR;
+    }
+};
 
 }  // namespace wireitems
