@@ -20,6 +20,22 @@ if(SANITIZE MATCHES "thread")
   string(APPEND TEST_ENVIRONMENT ";TSAN_OPTIONS=suppressions=${TSAN_SUPPRESSIONS}")
 endif()
 
+# -DFUZZ=ON (clang only): everything built with libFuzzer's coverage and the address and
+# undefined-behaviour sanitizers; the harnesses in fuzz/ link libFuzzer itself.
+option(FUZZ "Build the libFuzzer harnesses of fuzz/ (CC=clang CXX=clang++)" OFF)
+if(FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "-DFUZZ=ON needs clang: configure with CC=clang CXX=clang++")
+  endif()
+  if(NOT SANITIZE)
+    set(SANITIZE address,undefined)
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+  # clang leaves the sanitizer runtime out of shared libraries (the program brings it), so the
+  # libraries' own -Wl,--no-undefined is lifted here, at the end of every link line.
+  set(CMAKE_CXX_STANDARD_LIBRARIES "${CMAKE_CXX_STANDARD_LIBRARIES} -Wl,-z,undefs")
+endif()
+
 if(SANITIZE)
   add_compile_options(-fsanitize=${SANITIZE} -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${SANITIZE})

@@ -17,9 +17,12 @@ int main(int argc, char** argv) {
     }
     if (strcmp(argv[1], "clean") == 0) return 0;
 #if defined(__SANITIZE_ADDRESS__)
-    volatile char* p = static_cast<char*>(malloc(4));
-    const char c = p[4];  // heap-buffer-overflow
-    free(const_cast<char*>(p));
+    // The size and the index hidden from the compiler, so that the address sanitizer (not the
+    // undefined-behaviour one's object-size check) reports.
+    char* volatile p = static_cast<char*>(calloc(4, 1));
+    const volatile int past = argc + 2;  // 4: one past the block
+    const char c = p[past];              // heap-buffer-overflow
+    free(p);
     return c;
 #elif defined(__SANITIZE_THREAD__)
     std::thread t([] { gRacy = 1; });
