@@ -1,3 +1,5 @@
+// IBinder defaults, BBinder (local objects and their attached objects), BpRefBase and
+// IInterface.
 #include <binder/Binder.h>
 
 #include <binder/BpBinder.h>
@@ -7,7 +9,8 @@
 
 #include <vector>
 
-#include "BinderRuntime.h"
+#include "Attached.h"
+#include "ObjectTable.h"
 
 namespace android {
 
@@ -38,7 +41,7 @@ public:
 BBinder::BBinder() : mExtras(nullptr), mExportId(0) {}
 
 BBinder::~BBinder() {
-    BinderRuntime::forgetLocal(this);
+    runtime::forgetLocal(this);
     Extras* e = mExtras.load();
     if (e != nullptr) {
         attached::cleanUp(e->mObjects);

@@ -1,9 +1,12 @@
-// Internals shared by the runtime's classes.
+// The one friend of the public classes: accessors of their private parts, nothing else. The
+// runtime's logic lives in the files of its concerns (Message, ObjectTable, ThreadPool,
+// Endpoint, Transaction).
 #pragma once
 
-#include <sys/types.h>
+#include <stddef.h>
+#include <stdint.h>
 
-#include <memory>
+#include <atomic>
 #include <vector>
 
 #include <binder/Binder.h>
@@ -13,113 +16,45 @@
 #include <binder/ProcessState.h>
 
 #include "ProcessImpl.h"
-#include "Wire.h"
 
 namespace android {
 
-struct Peer;
-
-// A message as read from a socket: header, data bytes (malloc'd) and object offsets.
-struct Message {
-    wire::MsgHeader h{};
-    uint8_t* data = nullptr;
-    std::vector<uint64_t> offsets;
-    Message() = default;
-    Message(const Message&) = delete;
-    Message& operator=(const Message&) = delete;
-    ~Message();
-};
-
 class BinderRuntime {
 public:
-    // Parcel side.
-    static status_t flatten(const sp<IBinder>& binder, bool weak, flat_binder_object* out);
-    static void forgetLocal(BBinder* binder);
+    static ProcessState::Impl* impl(ProcessState* ps) { return ps->mImpl; }
+    static IPCThreadState::Impl* impl(IPCThreadState* t) { return t->mImpl; }
+    static void destroy(IPCThreadState* t) { delete t; }
 
-    // Proxy side.
-    static bool target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id);
-    static bool handleAlive(int32_t handle);
-    static void proxyGone(BpBinder* proxy);
-    static void markProxyDead(BpBinder* proxy);
+    static std::atomic<uint64_t>& exportId(BBinder* b) { return b->mExportId; }
 
-    // Messages.
-    static bool readMessage(int fd, Message* msg);
-    static bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags, int32_t status,
-                            uint64_t target, const Parcel* payload);
-    // Turns a received message into `out`, resolving its binder objects; refuses a malformed
-    // object table as the driver would.
-    static status_t adopt(Message* msg, Parcel* out);
-    static size_t payloadSize(const Parcel& p);
-    static std::vector<sp<IBinder>> binders(const Parcel& p);
-
-    // Serves one incoming transaction that arrived on `fd` from (pid, uid); the caller has read
-    // it. `rearm` is called once the channel may be read by another thread.
-    static void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*),
-                      void* rearmArg);
-
-    // While alive, this thread serves a call from (pid, uid) with `flags`; the thread's own
-    // identity, flags and strict-mode policy come back after.
-    class Serving {
-    public:
-        Serving(pid_t pid, uid_t uid, uint32_t flags);
-        ~Serving();
-        Serving(const Serving&) = delete;
-        Serving& operator=(const Serving&) = delete;
-
-    private:
-        IPCThreadState* const mIpc;
-        const pid_t mPid;
-        const uid_t mUid;
-        const int32_t mFlags;
-        const int32_t mPolicy;
-    };
-
-    static void runAsync(ProcessState::Impl::AsyncCall& call);
-    static void destroyThreadState(IPCThreadState* state);
-    static void forgetThreadState();
-    static void peerDied(const std::shared_ptr<Peer>& peer);
-    static ProcessState::Impl* process();
-    static pid_t selfPid();
-};
-
-// The attached-object table of BBinder and BpBinder: entries with id, object, cleanupCookie and
-// func. The caller holds the binder's lock.
-namespace attached {
-
-template <class Entry>
-void add(std::vector<Entry>* list, const Entry& entry) {
-    for (const Entry& e : *list) {
-        if (e.id == entry.id) return;  // already attached: the platform keeps the first
+    static void markDead(BpBinder* proxy) {
+        Lock l(proxy->mLock, Rank::Proxy);
+        proxy->mAlive = false;
     }
-    list->push_back(entry);
-}
 
-template <class Entry>
-void* find(const std::vector<Entry>& list, const void* id) {
-    for (const Entry& e : list) {
-        if (e.id == id) return e.object;
+    // Parcel: the data bytes written (not the position), and its object table.
+    static size_t size(const Parcel& p) { return p.mDataSize; }
+    static const uint8_t* bytes(const Parcel& p) { return p.mData; }
+    static size_t objectCount(const Parcel& p) { return p.mObjects.size(); }
+    static size_t objectOffset(const Parcel& p, size_t i) { return p.mObjects[i].offset; }
+    static const sp<IBinder>& objectBinder(const Parcel& p, size_t i) {
+        return p.mObjects[i].binder;
     }
-    return nullptr;
-}
-
-template <class Entry>
-void remove(std::vector<Entry>* list, const void* id) {
-    for (auto it = list->begin(); it != list->end(); ++it) {
-        if (it->id == id) {
-            list->erase(it);
-            return;
+    // Gives `p` the malloc'd `data` of `size` bytes, with `binders[i]` at `offsets[i]`.
+    static void take(Parcel* p, uint8_t* data, size_t size, const std::vector<size_t>& offsets,
+                     std::vector<sp<IBinder>>* binders) {
+        std::vector<Parcel::Object> objects;
+        objects.reserve(offsets.size());
+        for (size_t i = 0; i < offsets.size(); i++) {
+            objects.push_back(Parcel::Object{offsets[i], std::move((*binders)[i])});
         }
+        p->freeData();
+        p->mData = data;
+        p->mDataSize = size;
+        p->mDataCapacity = size;
+        p->mDataPos = 0;
+        p->mObjects.swap(objects);
     }
-}
-
-// Runs the cleanup functions, when the binder goes.
-template <class Entry>
-void cleanUp(const std::vector<Entry>& list) {
-    for (const Entry& e : list) {
-        if (e.func != nullptr) e.func(e.id, e.object, e.cleanupCookie);
-    }
-}
-
-}  // namespace attached
+};
 
 }  // namespace android

@@ -1,16 +1,18 @@
+// BpBinder, the proxy of another process's object: calls, death notices, attached objects.
 #include <binder/BpBinder.h>
 
 #include <binder/IPCThreadState.h>
 #include <binder/Parcel.h>
 
-#include "BinderRuntime.h"
+#include "Attached.h"
+#include "ObjectTable.h"
 
 namespace android {
 
 BpBinder::BpBinder(int32_t handle) : mHandle(handle), mAlive(true), mObitsSent(false) {}
 
 BpBinder::~BpBinder() {
-    BinderRuntime::proxyGone(this);
+    runtime::proxyGone(this);
     attached::cleanUp(mObjects);
 }
 
@@ -38,7 +40,7 @@ bool BpBinder::isBinderAlive() const {
         Mutex::Autolock _l(mLock);
         if (!mAlive) return false;
     }
-    return BinderRuntime::handleAlive(mHandle);
+    return runtime::handleAlive(mHandle);
 }
 
 status_t BpBinder::pingBinder() {

@@ -1,5 +1,6 @@
-// The thread side of the runtime: sending a transaction and waiting for its reply, serving the
-// call-backs that arrive meanwhile, and serving incoming transactions for the pool.
+// Transactions, the thread side of the runtime: sending a transaction and waiting for its
+// reply, serving the call-backs that arrive meanwhile, and serving incoming transactions for
+// the pool.
 #include <binder/IPCThreadState.h>
 
 #include <stdlib.h>
@@ -14,15 +15,17 @@
 #include <log/log.h>
 
 #include "BinderRuntime.h"
-#include "Peer.h"
+#include "Message.h"
+#include "ObjectTable.h"
 #include "ProcessImpl.h"
+#include "Runtime.h"
 
 #undef LOG_TAG
 #define LOG_TAG "IPCThreadState"
 
 namespace android {
 
-Message::~Message() { free(data); }
+using runtime::Message;
 
 class IPCThreadState::Impl {
 public:
@@ -73,12 +76,12 @@ thread_local ThreadHolder tThread;
 ThreadHolder::~ThreadHolder() {
     IPCThreadState* s = state;
     state = nullptr;
-    BinderRuntime::destroyThreadState(s);
+    BinderRuntime::destroy(s);
 }
 
-void BinderRuntime::destroyThreadState(IPCThreadState* s) { delete s; }
-
-void BinderRuntime::forgetThreadState() { tThread.state = nullptr; }
+namespace runtime {
+void forgetThreadState() { tThread.state = nullptr; }
+}  // namespace runtime
 
 int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
     auto it = own.find(peer->pid);
@@ -93,7 +96,7 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
     if (peer->dead.load()) return -1;
     const int fd = wire::openChannel(peer->path, wire::kCallChannel, peer->pid, nullptr, uid);
     if (fd < 0) {
-        BinderRuntime::peerDied(peer);
+        runtime::peerDied(peer);
         return -1;
     }
     own[peer->pid] = Own{peer, fd, *uid, {}};
@@ -132,7 +135,7 @@ void IPCThreadState::Impl::drainAcks(const std::shared_ptr<Peer>& peer) {
             return;
         }
         Message m;
-        if (!BinderRuntime::readMessage(o->fd, &m)) {
+        if (!runtime::readMessage(o->fd, &m)) {
             dropOwn(peer);
             return;
         }
@@ -140,116 +143,22 @@ void IPCThreadState::Impl::drainAcks(const std::shared_ptr<Peer>& peer) {
     }
 }
 
-// ---- messages
-
-bool BinderRuntime::readMessage(int fd, Message* msg) {
-    if (!wire::recvAll(fd, &msg->h, sizeof(msg->h))) return false;
-    const wire::MsgHeader& h = msg->h;
-    if (h.magic != wire::kMagic) return false;
-    if (h.dataSize > wire::kMaxPayload || h.objCount > wire::kMaxPayload / sizeof(uint64_t) ||
-        h.dataSize + static_cast<size_t>(h.objCount) * sizeof(uint64_t) > wire::kMaxPayload) {
-        ALOGW("refused a message of %u bytes and %u objects", h.dataSize, h.objCount);
-        return false;
-    }
-    if (h.dataSize > 0) {
-        msg->data = static_cast<uint8_t*>(malloc(h.dataSize));
-        if (msg->data == nullptr || !wire::recvAll(fd, msg->data, h.dataSize)) return false;
-    }
-    if (h.objCount > 0) {
-        msg->offsets.resize(h.objCount);
-        if (!wire::recvAll(fd, msg->offsets.data(), h.objCount * sizeof(uint64_t))) return false;
-    }
-    return true;
-}
-
-std::vector<sp<IBinder>> BinderRuntime::binders(const Parcel& p) {
-    std::vector<sp<IBinder>> out;
-    for (const Parcel::Object& o : p.mObjects) out.push_back(o.binder);
-    return out;
-}
-
-size_t BinderRuntime::payloadSize(const Parcel& p) {
-    return p.mDataSize + p.mObjects.size() * sizeof(uint64_t);
-}
-
-bool BinderRuntime::sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags,
-                                int32_t status, uint64_t target, const Parcel* payload) {
-    wire::MsgHeader h{};
-    h.magic = wire::kMagic;
-    h.kind = kind;
-    h.code = code;
-    h.flags = flags;
-    h.status = status;
-    h.target = target;
-    if (payload == nullptr) return wire::sendAll(fd, &h, sizeof(h));
-    h.dataSize = static_cast<uint32_t>(payload->mDataSize);
-    h.objCount = static_cast<uint32_t>(payload->mObjects.size());
-    uint64_t small[16];
-    std::vector<uint64_t> big;
-    uint64_t* offsets = small;
-    if (h.objCount > 16) {
-        big.resize(h.objCount);
-        offsets = big.data();
-    }
-    for (size_t i = 0; i < h.objCount; i++) offsets[i] = payload->mObjects[i].offset;
-    return wire::sendAll(fd, &h, sizeof(h), payload->mData, payload->mDataSize, offsets,
-                         h.objCount * sizeof(uint64_t));
-}
-
-status_t BinderRuntime::adopt(Message* msg, Parcel* out) {
-    ProcessState::Impl* p = process();
-    const size_t size = msg->h.dataSize;
-    std::vector<Parcel::Object> objects;
-    objects.reserve(msg->offsets.size());
-    uint64_t end = 0;
-    for (uint64_t off : msg->offsets) {
-        // As the driver does: every object lies inside the data, aligned, in order, apart.
-        if (off % 4 != 0 || off < end || off + sizeof(flat_binder_object) > size) return BAD_VALUE;
-        end = off + sizeof(flat_binder_object);
-        flat_binder_object flat;
-        memcpy(&flat, msg->data + off, sizeof(flat));
-        if (flat.type != BINDER_TYPE_BINDER && flat.type != BINDER_TYPE_HANDLE &&
-            flat.type != BINDER_TYPE_WEAK_BINDER && flat.type != BINDER_TYPE_WEAK_HANDLE) {
-            return BAD_VALUE;
-        }
-        if (flat.binder == 0 || flat.binder > 0x7fffffff) return BAD_VALUE;
-        const pid_t owner = static_cast<pid_t>(flat.binder);
-        sp<IBinder> b;
-        if (owner == p->selfPid) {
-            b = p->localObject(flat.cookie);
-            if (b == nullptr) return BAD_VALUE;
-        } else {
-            status_t err = NO_ERROR;
-            b = p->proxyFor(owner, flat.cookie, &err);
-            if (err != NO_ERROR || b == nullptr) return BAD_VALUE;
-        }
-        objects.push_back(Parcel::Object{static_cast<size_t>(off), b});
-    }
-    out->freeData();
-    out->mData = msg->data;
-    out->mDataSize = size;
-    out->mDataCapacity = size;
-    out->mDataPos = 0;
-    out->mObjects.swap(objects);
-    msg->data = nullptr;
-    return NO_ERROR;
-}
-
 namespace {
 
 void waitAck(int fd) {
     for (;;) {
         Message m;
-        if (!BinderRuntime::readMessage(fd, &m) || m.h.kind == wire::ACK) return;
+        if (!runtime::readMessage(fd, &m) || m.h.kind == wire::ACK) return;
     }
 }
 
-void ack(int fd) { BinderRuntime::sendMessage(fd, wire::ACK, 0, 0, 0, 0, nullptr); }
+void ack(int fd) { runtime::sendMessage(fd, wire::ACK, 0, 0, 0, 0, nullptr); }
 
 }  // namespace
 
-void BinderRuntime::serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*),
-                          void* rearmArg) {
+namespace runtime {
+
+void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), void* rearmArg) {
     ProcessState::Impl* p = process();
     const uint32_t code = msg->h.code;
     const uint32_t flags = msg->h.flags;
@@ -280,7 +189,7 @@ void BinderRuntime::serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rea
         st = DEAD_OBJECT;
     } else {
         Serving serving(pid, uid, flags);
-        auto& stack = IPCThreadState::self()->mImpl->stack;
+        auto& stack = BinderRuntime::impl(IPCThreadState::self())->stack;
         stack.push_back({pid, uid, fd});
         st = target->transact(code, *data, &reply, flags);
         stack.pop_back();
@@ -302,20 +211,20 @@ void BinderRuntime::serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rea
     if (rearm != nullptr) rearm(rearmArg);
 }
 
-BinderRuntime::Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
-    : mIpc(IPCThreadState::self()), mPid(mIpc->mCallingPid), mUid(mIpc->mCallingUid),
-      mFlags(mIpc->mLastTransactionBinderFlags), mPolicy(mIpc->mStrictModePolicy) {
-    mIpc->mCallingPid = pid;
-    mIpc->mCallingUid = uid;
-    mIpc->mLastTransactionBinderFlags = static_cast<int32_t>(flags);
+Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
+    : mIpc(IPCThreadState::self()), mIdentity(mIpc->clearCallingIdentity()),
+      mFlags(mIpc->getLastTransactionBinderFlags()), mPolicy(mIpc->getStrictModePolicy()) {
+    mIpc->restoreCallingIdentity((static_cast<int64_t>(uid) << 32) | static_cast<uint32_t>(pid));
+    mIpc->setLastTransactionBinderFlags(static_cast<int32_t>(flags));
 }
 
-BinderRuntime::Serving::~Serving() {
-    mIpc->mCallingPid = mPid;
-    mIpc->mCallingUid = mUid;
-    mIpc->mLastTransactionBinderFlags = mFlags;
-    mIpc->mStrictModePolicy = mPolicy;
+Serving::~Serving() {
+    mIpc->restoreCallingIdentity(mIdentity);
+    mIpc->setLastTransactionBinderFlags(mFlags);
+    mIpc->setStrictModePolicy(mPolicy);
 }
+
+}  // namespace runtime
 
 // ---- IPCThreadState
 
@@ -371,10 +280,10 @@ void IPCThreadState::flushCommands() {
 }
 
 void IPCThreadState::joinThreadPool(bool /*isMain*/) {
-    ProcessState::Impl* p = BinderRuntime::process();
+    ProcessState::Impl* p = runtime::process();
     p->ensureEndpoint();
     {
-        Mutex::Autolock l(p->lock);
+        Lock l(p->lock, Rank::Endpoint);
         p->idle++;
     }
     p->poolLoop();
@@ -393,11 +302,11 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
     reply->freeData();
 
     // Whoever receives our objects must find our endpoint.
-    BinderRuntime::process()->ensureEndpoint();
+    runtime::process()->ensureEndpoint();
     std::shared_ptr<Peer> peer;
     uint64_t id = 0;
-    if (!BinderRuntime::target(handle, &peer, &id)) return DEAD_OBJECT;
-    if (BinderRuntime::payloadSize(data) > wire::kMaxPayload) return FAILED_TRANSACTION;
+    if (!runtime::target(handle, &peer, &id)) return DEAD_OBJECT;
+    if (runtime::payloadSize(data) > wire::kMaxPayload) return FAILED_TRANSACTION;
 
     int fd = -1;
     uid_t peerUid = 0;
@@ -420,30 +329,30 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
     auto died = [&]() {
         if (own) {
             mImpl->dropOwn(peer);
-            BinderRuntime::peerDied(peer);
+            runtime::peerDied(peer);
         }
         reply->freeData();
         return DEAD_OBJECT;
     };
 
-    if (!BinderRuntime::sendMessage(fd, wire::TRANSACTION, code, flags & IBinder::FLAG_ONEWAY,
+    if (!runtime::sendMessage(fd, wire::TRANSACTION, code, flags & IBinder::FLAG_ONEWAY,
                                     0, id, &data)) {
         return died();
     }
     if (oneway) {
         if (data.objectsCount() > 0) {
-            mImpl->hold(peer, BinderRuntime::binders(data));
+            mImpl->hold(peer, runtime::binders(data));
         }
         mImpl->drainAcks(peer);
         return NO_ERROR;
     }
     for (;;) {
         Message msg;
-        if (!BinderRuntime::readMessage(fd, &msg)) return died();
+        if (!runtime::readMessage(fd, &msg)) return died();
         if (msg.h.kind == wire::REPLY) {
             const status_t st = msg.h.status;
             const bool objects = msg.h.objCount > 0;
-            const status_t err = BinderRuntime::adopt(&msg, reply);
+            const status_t err = runtime::adopt(&msg, reply);
             if (objects) ack(fd);
             if (err != NO_ERROR) {
                 reply->freeData();
@@ -453,7 +362,7 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
         }
         if (msg.h.kind == wire::TRANSACTION) {
             // The callee calls back while it serves this call: served here, as the driver does.
-            BinderRuntime::serve(fd, peer->pid, peerUid, &msg, nullptr, nullptr);
+            runtime::serve(fd, peer->pid, peerUid, &msg, nullptr, nullptr);
         } else if (msg.h.kind == wire::ACK && own) {
             mImpl->acked(peer);  // of an earlier one-way call
         }

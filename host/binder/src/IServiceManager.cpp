@@ -1,3 +1,5 @@
+// The service manager's interface: the proxy every process uses, the stub the servicemanager
+// program serves, and defaultServiceManager().
 #include <binder/IServiceManager.h>
 
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// Parcel: the data bytes in the runtime's layout and the table of binder objects among them.
 #include <binder/Parcel.h>
 
 #include <limits.h>
@@ -8,7 +9,7 @@
 
 #include <binder/IPCThreadState.h>
 
-#include "BinderRuntime.h"
+#include "ObjectTable.h"
 
 #define PAD_SIZE(s) (((s) + 3) & ~static_cast<size_t>(3))
 
@@ -270,7 +271,7 @@ status_t Parcel::writeBinderObject(const sp<IBinder>& val, uint32_t kind) {
     if (val == nullptr) {
         obj.type = kind == 0 ? BINDER_TYPE_BINDER : BINDER_TYPE_WEAK_BINDER;
     } else {
-        const status_t err = BinderRuntime::flatten(val, kind != 0, &obj);
+        const status_t err = runtime::flatten(val, kind != 0, &obj);
         if (err != NO_ERROR) return err;
     }
     const size_t pos = mDataPos;

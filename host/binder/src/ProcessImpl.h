@@ -1,7 +1,9 @@
-// The process state's internals, shared by the runtime's sources.
+// The process state's internals, shared by the runtime's sources: its tables and every lock of
+// the runtime, with the order in which they may be taken.
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -22,9 +24,66 @@
 #include <binder/Parcel.h>
 #include <binder/ProcessState.h>
 
-#include "Peer.h"
-
 namespace android {
+
+// Lock order. A thread that holds one of these locks may take only locks further down this
+// list, never one above it or a second of the same rank:
+//   Endpoint   Impl::lock           endpoint and pool state
+//   Async      Impl::asyncLock      one-way call queues
+//   Handover   PoolChannel::handover
+//   Handles    Impl::handleLock     remote handles
+//   Proxy      BpBinder::mLock      (the runtime takes it only to mark a proxy dead)
+//   Exports    Impl::exportLock     local objects known to other processes
+//   Peers      Impl::peerLock
+//   PeerWrite  Peer::writeLock
+//   Acquire    Impl::acquireLock    reference requests in flight
+//   Work       Impl::workLock       work queued for the pool
+//   Track      Impl::trackLock
+// Debug builds check the order on every acquisition (lockorder::Held).
+enum class Rank { Endpoint = 1, Async, Handover, Handles, Proxy, Exports, Peers, PeerWrite, Acquire, Work, Track };
+
+namespace lockorder {
+
+// Marks `rank` as held by this thread while alive; debug builds abort on a lock taken out of
+// order. Constructed before the lock is taken, destroyed after it is released.
+class Held {
+public:
+    explicit Held(Rank rank);
+    ~Held();
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+#ifndef NDEBUG
+    Rank mRank;
+#endif
+};
+
+#ifdef NDEBUG
+inline Held::Held(Rank) {}
+inline Held::~Held() {}
+#endif
+
+}  // namespace lockorder
+
+// The timed scoped lock (as in the platform's runtime on the board), checked against the order.
+class Lock {
+public:
+    Lock(Mutex& mutex, Rank rank) : mOrder(rank), mHeld(mutex) {}
+
+private:
+    lockorder::Held mOrder;
+    Mutex::Autolock mHeld;
+};
+
+// Another process of the board root, as this process knows it.
+struct Peer {
+    pid_t pid = 0;
+    std::string path;              // its endpoint
+    Mutex writeLock;               // Rank::PeerWrite: one writer at a time on the control channel
+    std::vector<int> controlFds;   // under writeLock; the I/O thread reads them
+    std::atomic<bool> dead{false};
+};
 
 constexpr size_t kDefaultMaxThreads = 15;
 
@@ -37,19 +96,17 @@ struct IoItem {
     std::shared_ptr<Peer> peer;
 };
 
-
 // A call channel that another process opened to this one; pool threads read it in turn.
 struct PoolChannel {
     int fd;
     pid_t pid;
     uid_t uid;
-    // Held while the channel is handed back to epoll, and taken by the reader that ends it:
-    // the hand-over completes before the channel is closed (epoll alone does not order the
-    // two threads, as far as the thread sanitizer can tell).
+    // Rank::Handover. Held while the channel is handed back to epoll, and taken by the reader
+    // that ends it: the hand-over completes before the channel is closed (epoll alone does not
+    // order the two threads, as far as the thread sanitizer can tell).
     std::mutex handover;
 };
 
-// Internal scoped locks are the timed Autolock, as in the platform's runtime on the board.
 class ProcessState::Impl {
 public:
     struct Export {
@@ -92,7 +149,7 @@ public:
 
     pid_t selfPid = getpid();
 
-    Mutex lock;  // endpoint and pool state
+    Mutex lock;  // Rank::Endpoint
     bool contextManager = false;
     bool endpointTried = false;
     bool endpointOk = false;
@@ -105,41 +162,41 @@ public:
     size_t spawned = 0;
     size_t idle = 0;
 
-    Mutex workLock;
+    Mutex workLock;  // Rank::Work
     std::deque<std::function<void()>> work;
 
-    Mutex exportLock;
+    Mutex exportLock;  // Rank::Exports
     std::unordered_map<uint64_t, Export> exports;
     uint64_t nextExportId = 1;
 
-    Mutex handleLock;
+    Mutex handleLock;  // Rank::Handles
     std::vector<HandleEntry> handles{HandleEntry{}};  // handle 0: the context object
     std::map<std::pair<pid_t, uint64_t>, int32_t> byKey;
 
-    Mutex peerLock;
+    Mutex peerLock;  // Rank::Peers
     std::unordered_map<pid_t, std::shared_ptr<Peer>> peers;
     pid_t contextPid = -1;
 
-    std::mutex acquireLock;
+    std::mutex acquireLock;  // Rank::Acquire
     std::condition_variable acquireCond;
     std::unordered_map<uint64_t, AcquireWait> acquires;
     uint64_t nextSeq = 1;
 
-    Mutex asyncLock;
+    Mutex asyncLock;  // Rank::Async
     std::unordered_map<uint64_t, AsyncQueue> async;
 
-    Mutex trackLock;
+    Mutex trackLock;  // Rank::Track
     std::unordered_set<const void*> tracked;
     template <class T> T* track(T* p);
     template <class T> void untrack(T* p);
 
+    // Endpoint.cpp: the endpoint, the I/O thread and the control channels.
     bool ensureEndpoint();
-    uint64_t randomId();  // under exportLock
     void ioLoop();
-    void poolLoop();
-    void spawn();
-    void queueWork(std::function<void()> fn);
-
+    void watch(IoItem item);  // the I/O thread reads item.fd from now on
+    void handleHello(IoItem* item);
+    void handleControl(IoItem* item);
+    void closeIoItem(IoItem* item);
     std::shared_ptr<Peer> peerFor(pid_t pid);
     std::shared_ptr<Peer> newPeer(pid_t pid);  // under peerLock; replaces any of that pid
     std::shared_ptr<Peer> contextPeer();
@@ -147,16 +204,37 @@ public:
     bool sendControl(const std::shared_ptr<Peer>& peer, uint32_t kind, uint64_t target,
                      uint64_t arg);
     status_t acquireRemote(const std::shared_ptr<Peer>& peer, uint64_t id);
+
+    // ObjectTable.cpp: local objects, remote handles and their reference counts.
+    uint64_t randomId();  // under exportLock
     status_t acquireLocal(uint64_t id, pid_t pid);
     void releaseLocal(uint64_t id, pid_t pid, int64_t n);
     sp<BBinder> localObject(uint64_t id);
     sp<IBinder> proxyFor(pid_t owner, uint64_t id, status_t* err);
 
-    void watch(IoItem item);  // the I/O thread reads item.fd from now on
-    void handleHello(IoItem* item);
-    void handleControl(IoItem* item);
-    void closeIoItem(IoItem* item);
+    // ThreadPool.cpp: pool threads and one-way ordering.
+    void poolLoop();
+    void spawn();
+    void queueWork(std::function<void()> fn);
     void dispatchAsync(AsyncCall call, uint64_t id, void (*rearm)(void*), void* rearmArg);
 };
+
+// The I/O items and channels live in epoll's data; listed here too, so that leak checkers
+// (and a debugger) can see them.
+template <class T>
+T* ProcessState::Impl::track(T* p) {
+    Lock l(trackLock, Rank::Track);
+    tracked.insert(p);
+    return p;
+}
+
+template <class T>
+void ProcessState::Impl::untrack(T* p) {
+    {
+        Lock l(trackLock, Rank::Track);
+        tracked.erase(p);
+    }
+    delete p;
+}
 
 }  // namespace android

@@ -1,3 +1,5 @@
+// Sockets of the transport: endpoint paths, listening, connecting, the peer check and
+// whole-buffer I/O.
 #include "Wire.h"
 
 #include <errno.h>

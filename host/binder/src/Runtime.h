@@ -1,0 +1,49 @@
+// Functions of the runtime that one concern calls in another (each says where it lives).
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+
+#include <binder/IPCThreadState.h>
+
+#include "Message.h"
+#include "ProcessImpl.h"
+
+namespace android {
+namespace runtime {
+
+// ProcessState.cpp: this process's state, made on first use; or null when there is none yet
+// (for destructors, which must not start binder).
+ProcessState::Impl* process();
+ProcessState::Impl* processIfAny();
+
+// Endpoint.cpp: `peer` is gone: pending requests fail, its proxies die (obituaries go out on
+// the pool), the references it held are dropped. Once per peer.
+void peerDied(const std::shared_ptr<Peer>& peer);
+
+// IPCThreadState.cpp: serves one incoming transaction that arrived on `fd` from (pid, uid);
+// the caller has read it. `rearm` is called once the channel may be read by another thread.
+void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), void* rearmArg);
+
+// IPCThreadState.cpp: a child after fork starts without the parent's thread state.
+void forgetThreadState();
+
+// While alive, this thread serves a call from (pid, uid) with `flags`; the thread's own
+// identity, flags and strict-mode policy come back after.
+class Serving {
+public:
+    Serving(pid_t pid, uid_t uid, uint32_t flags);
+    ~Serving();
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+
+private:
+    IPCThreadState* const mIpc;
+    const int64_t mIdentity;
+    const int32_t mFlags;
+    const int32_t mPolicy;
+};
+
+}  // namespace runtime
+}  // namespace android
