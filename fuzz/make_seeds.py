@@ -159,6 +159,73 @@ def ts_seeds():
     }
 
 
+# Binder wire (host/binder/src/Wire.h): a 48-byte little-endian header (magic "HBDR", kind,
+# code, flags, status, data size, object count, reserved, target, arg), the data, then one
+# uint64 offset per flat_binder_object (type, flags, owner pid, object id: 24 bytes).
+MAGIC = 0x52444248
+HELLO, TRANSACTION, REPLY, ACK, ACQUIRE, ACQUIRE_DONE, RELEASE = range(1, 8)
+BINDER, WEAK_BINDER = 0x73622A85, 0x77622A85
+THIS_PROCESS = THIS_OBJECT = 0xFFFFFFFF  # stand-ins the harnesses replace (fuzz/BinderSupport.h)
+
+
+def header(kind, data=b"", offsets=(), code=0, flags=0, status=0, target=0, arg=0):
+    return struct.pack("<IIIIiIIIQQ", MAGIC, kind, code, flags, status, len(data), len(offsets), 0, target, arg)
+
+
+def message(kind, data=b"", offsets=(), **kw):
+    return header(kind, data, offsets, **kw) + data + b"".join(struct.pack("<Q", o) for o in offsets)
+
+
+def flat(kind, owner, oid):
+    return struct.pack("<IIQQ", kind, 0, owner, oid)
+
+
+def parcel_data():
+    text = "halvo.TvManager".encode("utf-16-le") + b"\0\0"
+    s16 = struct.pack("<i", 15) + text + b"\0" * (-len(text) % 4)
+    return struct.pack("<i", 7) + s16
+
+
+def binder_message_seeds():
+    objs = parcel_data() + flat(BINDER, 1, 77)
+    return {
+        "hello-control": message(HELLO, arg=1),
+        "hello-call": message(HELLO, arg=2),
+        "transaction": message(TRANSACTION, parcel_data(), code=30, flags=0),
+        "oneway": message(TRANSACTION, parcel_data(), code=31, flags=1),
+        "reply": message(REPLY, struct.pack("<i", 0) + struct.pack("<i", 28)),
+        "reply-object": message(REPLY, objs, [len(parcel_data())]),
+        "ack": message(ACK),
+        "call-and-reply": message(HELLO, arg=2) + message(TRANSACTION, parcel_data(), code=1) + message(REPLY),
+    }
+
+
+def binder_objects_seeds():
+    def seed(data, offsets):
+        return data + b"".join(struct.pack("<Q", o) for o in reversed(offsets)) + bytes([len(offsets)])
+
+    head = struct.pack("<i", 7)
+    return {
+        "none": seed(parcel_data(), []),
+        "local": seed(head + flat(BINDER, THIS_PROCESS, THIS_OBJECT), [4]),
+        "local-weak": seed(head + flat(WEAK_BINDER, THIS_PROCESS, THIS_OBJECT), [4]),
+        "remote": seed(head + flat(BINDER, 1, 77), [4]),
+        "mixed": seed(head + flat(BINDER, THIS_PROCESS, THIS_OBJECT) + flat(WEAK_BINDER, 1, 78) + flat(BINDER, 0, 0),
+                      [4, 28, 52]),
+    }
+
+
+def binder_control_seeds():
+    return {
+        "acquire": header(ACQUIRE, target=1, arg=THIS_OBJECT),
+        "acquire-release": header(ACQUIRE, target=1, arg=THIS_OBJECT) + header(RELEASE, target=1, arg=THIS_OBJECT),
+        "acquire-unknown": header(ACQUIRE, target=2, arg=12345),
+        "acquire-done": header(ACQUIRE_DONE, target=3, status=0),
+        "release-unknown": header(RELEASE, target=1, arg=12345),
+        "two-acquires-one-release": header(ACQUIRE, target=4, arg=THIS_OBJECT) * 2 + header(RELEASE, target=2, arg=THIS_OBJECT),
+    }
+
+
 def uart_reads(*frames):
     return b"".join(bytes([len(f)]) + f for f in frames)
 
@@ -179,6 +246,15 @@ def findings():
         return struct.pack("<i", v)
 
     return {
+        "binder_objects": {
+            # an object offset near 2**64: the bounds check wraps and the copy reads before the data
+            "wrapping-offset": struct.pack("<i", 7) + flat(BINDER, 1, 77) + struct.pack("<Q", 0xFFFFFFFFFFFFFFF0) + bytes([1]),
+        },
+        "binder_control": {
+            # a release of INT64_MIN references: signed overflow in the local-object release
+            "release-int64-min": header(ACQUIRE, target=1, arg=THIS_OBJECT)
+            + header(RELEASE, target=-(1 << 63) & 0xFFFFFFFFFFFFFFFF, arg=THIS_OBJECT),
+        },
         "parcel_read": {
             # readString16 at an odd position: misaligned char16_t loads
             "string16-odd-position": bytes([21, 29, 10]) + b"\0" * 5 + i32(2) + b"x\0y\0\0\0" + bytes([3]),
@@ -198,6 +274,9 @@ def main():
     write_all(os.path.join(seeds, "uart_frame"), uart_seeds())
     write_all(os.path.join(seeds, "parcel_read"), parcel_seeds())
     write_all(os.path.join(seeds, "hdcp2_ts"), ts_seeds())
+    write_all(os.path.join(seeds, "binder_message"), binder_message_seeds())
+    write_all(os.path.join(seeds, "binder_objects"), binder_objects_seeds())
+    write_all(os.path.join(seeds, "binder_control"), binder_control_seeds())
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
     subprocess.run([os.path.join(bindir, "keyvault_seeds"), os.path.join(seeds, "securestore_file")],
                    check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -3,6 +3,7 @@
 # for SECONDS, all at the same time. Fails on any finding (crash, sanitizer report, leak,
 # time-out, out-of-memory) and prints each harness's executions.
 #   fuzz/run.sh BUILD_DIR SECONDS [HARNESS...]     (default: every harness)
+#   JOBS (default: all cores): harnesses running at once.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
@@ -14,6 +15,9 @@ table="
 rtsp_request rtsp.dict 4096
 uart_frame uart.dict 2048
 parcel_read - 1024
+binder_message binder.dict 8192
+binder_objects binder.dict 4096
+binder_control binder.dict 1024
 hdcp2_ts ts.dict 8192
 securestore_file - 4096
 partition_linewarden - 12288
@@ -41,6 +45,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-}${UBSAN_OPTIONS:+:}print_stacktrace=1
 
 failed=0
 names=()
+jobs=${JOBS:-$(nproc)}
 while read -r name dict maxlen; do
   [ -n "$name" ] || continue
   wanted "$name" || continue
@@ -56,6 +61,7 @@ while read -r name dict maxlen; do
       failed=1
     fi
   fi
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   (
     rc=0
     cd "$out"
