@@ -9,13 +9,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "FuzzSupport.h"
+#include "PartitionSupport.h"
 #include "factorydata/Layout.h"
-#include "factorydata/Partition.h"
 #include "linewarden/FacApi_DataControl.h"
 #include "linewarden/FacBackend.h"
 #include "linewarden/ZelkFacCmd.h"
@@ -27,22 +24,15 @@ namespace {
 int gPc = -1;  // the PC's end of the line
 ZelkFacUartTest* gUart = nullptr;
 
-void noSync() {}
-
 void freshPartition() {
-    const std::string path = factorydata::partitionPath();
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    const std::string blank(factorydata::kUsedSize, '\xFF');
-    f.write(blank.data(), static_cast<std::streamsize>(blank.size()));
+    static const std::string blank(factorydata::kUsedSize, '\xFF');
+    fuzz::writePartition(blank.data(), blank.size());
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::boardRoot();
-    // The outside `sync` after every partition access, replaced through its seam.
-    factorydata::setSync(noSync);
+    fuzz::partitionSetUp();
     int fds[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return 0;
     fcntl(fds[1], F_SETFL, O_NONBLOCK);

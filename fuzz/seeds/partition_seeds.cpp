@@ -5,30 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "FuzzSupport.h"
+#include "PartitionSupport.h"
 #include "factorydata/Layout.h"
-#include "factorydata/Partition.h"
 #include "linewarden/FacApi_DataControl.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-void noSync() {}
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     const fs::path out = argv[1];
     fs::create_directories(out);
-    fuzz::boardRoot();
-    factorydata::setSync(noSync);
+    fuzz::partitionSetUp();
+    const std::string blank(factorydata::kUsedSize, '\xFF');
+    fuzz::writePartition(blank.data(), blank.size());
     const std::string part = factorydata::partitionPath();
-    fs::create_directories(fs::path(part).parent_path());
-    {
-        std::ofstream f(part, std::ios::binary);
-        const std::string blank(factorydata::kUsedSize, '\xFF');
-        f.write(blank.data(), static_cast<std::streamsize>(blank.size()));
-    }
     int n = 0;
     auto save = [&](const char* what) {
         fs::copy_file(part, out / (std::to_string(n++) + "-" + what), fs::copy_options::overwrite_existing);
