@@ -16,6 +16,10 @@ file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/TsanSuppressions.h
   @ONLY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TSAN_SUPPRESSIONS})
 include_directories(${CMAKE_BINARY_DIR}/generated)
+# A report in a test's own output fails it too: the test's own reports, and those of started
+# programs that write to the test's output (GCC's undefined-behaviour runtime next to the
+# address sanitizer does not follow log_path).
+set(SANITIZER_REPORT_REGEX "runtime error: ;ERROR: AddressSanitizer;ERROR: LeakSanitizer;WARNING: ThreadSanitizer")
 if(SANITIZE MATCHES "thread")
   string(APPEND TEST_ENVIRONMENT ";TSAN_OPTIONS=suppressions=${TSAN_SUPPRESSIONS}")
 endif()
@@ -93,6 +97,7 @@ function(project_test name)
     "if(${name}_TESTS)\n"
     "  set_tests_properties(\${${name}_TESTS} PROPERTIES\n"
     "    LABELS \"${T_LABELS}\"\n"
+    "    FAIL_REGULAR_EXPRESSION \"${SANITIZER_REPORT_REGEX}\"\n"
     "    ENVIRONMENT \"${TEST_ENVIRONMENT}\")\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
