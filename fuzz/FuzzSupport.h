@@ -8,11 +8,13 @@
 
 namespace fuzz {
 
-// Made once (BOARD_ROOT set to it); left behind on purpose: libFuzzer exits without unwinding.
+// Made once below $TMPDIR (BOARD_ROOT set to it); left behind: libFuzzer exits without
+// unwinding. fuzz/run.sh points TMPDIR into its work folder.
 inline const std::string& boardRoot() {
     static const std::string root = [] {
-        char tmpl[] = "/tmp/fuzzboard.XXXXXX";
-        const char* dir = mkdtemp(tmpl);
+        const char* tmp = getenv("TMPDIR");
+        std::string tmpl = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/fuzzboard.XXXXXX";
+        const char* dir = mkdtemp(&tmpl[0]);
         std::string path = dir != nullptr ? dir : "/tmp";
         setenv("BOARD_ROOT", path.c_str(), 1);
         return path;

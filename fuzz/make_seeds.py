@@ -277,7 +277,9 @@ def main():
     write_all(os.path.join(seeds, "binder_message"), binder_message_seeds())
     write_all(os.path.join(seeds, "binder_objects"), binder_objects_seeds())
     write_all(os.path.join(seeds, "binder_control"), binder_control_seeds())
-    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
+    tmp = os.path.join(out, "tmp")
+    os.makedirs(tmp, exist_ok=True)
+    env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", TMPDIR=tmp)
     subprocess.run([os.path.join(bindir, "keyvault_seeds"), os.path.join(seeds, "securestore_file")],
                    check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     for harness in ("partition_linewarden", "partition_provstore"):

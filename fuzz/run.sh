@@ -51,12 +51,12 @@ while read -r name dict maxlen; do
   wanted "$name" || continue
   names+=("$name")
   out=$work/$name
-  mkdir -p "$out/corpus" "$out/artifacts"
+  mkdir -p "$out/corpus" "$out/artifacts" "$out/tmp"
   opts=("${common[@]}" -max_len="$maxlen" -artifact_prefix="$out/artifacts/")
   [ "$dict" = "-" ] || opts+=(-dict="$here/dict/$dict")
   # Regression inputs: each must pass on its own.
   if [ -d "$work/regressions/$name" ]; then
-    if ! (cd "$out" && "$bin/$name" "${opts[@]}" "$work/regressions/$name"/* >"$out/regressions.log" 2>&1); then
+    if ! (cd "$out" && TMPDIR=$out/tmp "$bin/$name" "${opts[@]}" "$work/regressions/$name"/* >"$out/regressions.log" 2>&1); then
       echo "fuzz: $name: a regression input fails again (see $out/regressions.log)"
       failed=1
     fi
@@ -65,7 +65,7 @@ while read -r name dict maxlen; do
   (
     rc=0
     cd "$out"
-    "$bin/$name" "${opts[@]}" -max_total_time="$seconds" "$out/corpus" "$work/seeds/$name" >"$out/fuzz.log" 2>&1 || rc=$?
+    TMPDIR=$out/tmp "$bin/$name" "${opts[@]}" -max_total_time="$seconds" "$out/corpus" "$work/seeds/$name" >"$out/fuzz.log" 2>&1 || rc=$?
     echo $rc >"$out/rc"
   ) &
 done <<<"$table"
