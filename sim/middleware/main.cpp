@@ -17,6 +17,7 @@
 #include <common/BoardPath.h>
 
 #include "Journal.h"
+#include "SimPlayer.h"
 #include "SimTvManager.h"
 
 using namespace android;
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("middleware-sim: halvo.TvManager registered\n");
+    sp<sim::SimPlayerService> player = new sim::SimPlayerService(journal, tv->tv());
+    if (sm->addService(String16("halvo.PlayerImpl"), player) != NO_ERROR) {
+        std::fprintf(stderr, "middleware-sim: cannot register halvo.PlayerImpl\n");
+        return 1;
+    }
+    std::printf("middleware-sim: halvo.PlayerImpl registered\n");
     std::fflush(stdout);
     IPCThreadState::self()->joinThreadPool();
     return 0;
