@@ -17,10 +17,11 @@
 
 namespace clientframework {
 
-// Fixed array of N values behind a pointer, sent without a count.
+// Fixed array of N values behind a pointer, sent without a count; none behind a null pointer.
 template <class T, size_t N>
 struct InArray : NoWire {
     using Local = std::array<T, N>;
+    template <size_t I, class A> static bool ready(A& a) { return std::get<I>(a) != nullptr; }
     template <size_t I, class A> static void request(Parcel& d, A& a) {
         const T* p = std::get<I>(a);
         for (size_t k = 0; k < N; ++k) put<T>(d, p != nullptr ? p[k] : T{});
@@ -43,11 +44,12 @@ struct InArray : NoWire {
     }
 };
 
-// A memory image behind a pointer, sent.
+// A memory image behind a pointer, sent; none behind a null pointer.
 template <class T>
 struct RawInPtr : NoWire {
     static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
     using Local = T;
+    template <size_t I, class A> static bool ready(A& a) { return std::get<I>(a) != nullptr; }
     template <size_t I, class A> static void request(Parcel& d, A& a) {
         const T* p = std::get<I>(a);
         T v{};

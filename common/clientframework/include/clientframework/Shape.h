@@ -49,6 +49,8 @@ struct NoWire {
     template <size_t I, class L> static void answer(Parcel*, L&) {}
     template <size_t I, class A> static void sent(std::string&, A&) {}
     template <size_t I, class L> static void received(std::string&, L&) {}
+    // False: the call cannot be made (an input behind a null pointer); nothing is sent.
+    template <size_t I, class A> static bool ready(A&) { return true; }
 };
 
 // Passed by value or by reference and only sent.
@@ -283,6 +285,10 @@ struct Shape {
     template <class A>
     static Ret call(android::IBinder* remote, const android::String16& descriptor, uint32_t code,
                     uint32_t flags, A args) {
+        if (!ready(args, Idx{})) {
+            if constexpr (std::is_void_v<Ret>) return;
+            else return Ret{};
+        }
         Parcel data, reply;
         data.writeInterfaceToken(descriptor);
         request(data, args, Idx{});
@@ -317,6 +323,10 @@ private:
     static void request(Parcel& d, A& a, std::index_sequence<I...>) {
         (C::template request<I>(d, a), ...);
         (C::template payload<I>(d, a), ...);
+    }
+    template <class A, size_t... I>
+    static bool ready(A& a, std::index_sequence<I...>) {
+        return (C::template ready<I>(a) && ...);
     }
     template <class A, size_t... I>
     static void readBack(const Parcel& r, A& a, std::index_sequence<I...>) {
