@@ -43,12 +43,12 @@ sp<PlayerImpl> PlayerImpl::connect() {
         Mutex::Autolock _l(mLock);
         service = clientframework::lookupService(kNames, mPlayerImplService, mDeathNotifier);
     }
-    if (!player->mPlayerImpl.open(mLock, service, player)) return nullptr;
+    if (!player->mConnection.open(mLock, service, player)) return nullptr;
     return player;
 }
 
 void PlayerImpl::disconnect() {
-    mPlayerImpl.close(mLock, wp<IBinder::DeathRecipient>(this));
+    mConnection.close(mLock, wp<IBinder::DeathRecipient>(this));
 }
 
 status_t PlayerImpl::setListener(const sp<PlayerImplListener>& listener) {
@@ -78,31 +78,36 @@ void PlayerImpl::PostEvent_VornServiceDeadth(int32_t ext1, int32_t ext2) {
 PLAYER_EVENTS(PLAYER_EVENT_RELAY)
 #undef PLAYER_EVENT_RELAY
 
-#define PLAYER_FACADE_BODY(name, args, none, missing) \
-    sp<IPlayerImpl> c = mPlayerImpl.get(mLock);        \
-    if (c == nullptr) {                                \
-        missing;                                       \
-        return none;                                   \
-    }                                                  \
-    return c->name args;
-#define PLAYER_FACADE_FORWARD(code, name, params, args, none) \
-    PLAYER_RESULT(code) PlayerImpl::name params { PLAYER_FACADE_BODY(name, args, none, (void)0) }
-#define PLAYER_FACADE_TEXT(code, name, params, args, none) \
-    PLAYER_RESULT(code) PlayerImpl::name params { PLAYER_FACADE_BODY(name, args, none, noConnection(#name)) }
-#define PLAYER_FACADE_EDID(code, name, params, args, none)                            \
-    PLAYER_RESULT(code) PlayerImpl::name params {                                      \
-        __android_log_print(ANDROID_LOG_DEBUG, LOG_TAG, "%s\n", #name);                \
-        PLAYER_FACADE_BODY(name, args, none, noConnection(#name))                      \
+// Without a connection the TEXT and EDID kinds print "get NAME Error" or "set NAME Error"; EDID
+// also logs its name on every call, before the connection is looked at.
+#define CF_FACADE_TEXT(X, code, name, params, args, none)                                       \
+    CF_RESULT(PlayerImpl, code) PlayerImpl::name params {                                        \
+        return ::clientframework::forward(                                                       \
+            mLock, mConnection,                                                                  \
+            [&]() -> CF_RESULT(PlayerImpl, code) {                                               \
+                noConnection(#name);                                                             \
+                return none;                                                                     \
+            },                                                                                   \
+            [&](IPlayerImpl& connection) { return connection.name args; });                      \
     }
-#define PLAYER_FACADE_OWN(code, name, params, args, none)
-#define PLAYER_FACADE(code, constant, name, shape, params, args, none, flags, facade) \
-    PLAYER_FACADE_##facade(code, name, params, args, none)
-PLAYER_METHODS(PLAYER_FACADE)
-#undef PLAYER_FACADE
+#define CF_FACADE_EDID(X, code, name, params, args, none)                                       \
+    CF_RESULT(PlayerImpl, code) PlayerImpl::name params {                                        \
+        __android_log_print(ANDROID_LOG_DEBUG, LOG_TAG, "%s\n", #name);                          \
+        return ::clientframework::forward(                                                       \
+            mLock, mConnection,                                                                  \
+            [&]() -> CF_RESULT(PlayerImpl, code) {                                               \
+                noConnection(#name);                                                             \
+                return none;                                                                     \
+            },                                                                                   \
+            [&](IPlayerImpl& connection) { return connection.name args; });                      \
+    }
+CF_DEFINE_FORWARDERS(PlayerImpl, PlayerImpl, PLAYER_METHODS)
+#undef CF_FACADE_TEXT
+#undef CF_FACADE_EDID
 
 void PlayerImpl::binderDied(const wp<IBinder>& who) {
     // Only the death of this object's own connection, and only once.
-    if (mPlayerImpl.died(mLock, who)) PostEvent_VornServiceDeadth(0, 0);
+    if (mConnection.died(mLock, who)) PostEvent_VornServiceDeadth(0, 0);
 }
 
 void PlayerImpl::DeathNotifier::binderDied(const wp<IBinder>&) {

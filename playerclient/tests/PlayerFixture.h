@@ -1,65 +1,48 @@
 // The player's test set-up: a board with its service manager, the raw recorder registered as
-// "halvo.PlayerImpl", and a facade connected to it.
+// "halvo.PlayerImpl" and a facade connected to it; the catalogue of the player's operations.
 #pragma once
 
+#include <clientframework/testing/Catalogue.h>
+#include <clientframework/testing/Fixture.h>
+#include <clientframework/testing/LogCapture.h>
 #include <gtest/gtest.h>
 #include <playerimpl/PlayerImpl.h>
 
-#include "../../tvclient/tests/Fixture.h"
+#include <array>
+#include <vector>
+
+namespace catalogue {
+
+// The player's own roles.
+template <class T>
+struct Sample<StubOut<T>> : Sample<Out<T>> {
+    using Sample<Out<T>>::Sample;
+};
+template <size_t N>
+struct Sample<RawBytesOut<N>> {
+    std::array<uint8_t, N> v{};
+    explicit Sample(int) {}
+    uint8_t* arg() { return v.data(); }
+};
+
+}  // namespace catalogue
 
 namespace playertest {
 
 using namespace android;
+using Record = cftest::Recorder::Record;
 
-struct Record {
-    uint32_t code = 0;
-    uint32_t flags = 0;
-    std::vector<uint8_t> bytes;
-};
-
-class PlayerRecorder {
-public:
-    enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5 };
-    PlayerRecorder() { start(); }
-    void start() {
-        mChild.start({"tvclient-recorder", "--name", "halvo.PlayerImpl"});
-        mControl = tvtest::waitForService("tvclient.recorder");
-    }
-    void kill() {
-        mChild.stop(SIGKILL);
-        mControl.clear();
-    }
-    bool ok() const { return mControl != nullptr; }
-    void script(uint32_t code, const Parcel& reply) {
-        Parcel data, answer;
-        data.writeInt32(static_cast<int32_t>(code));
-        data.writeInt32(static_cast<int32_t>(reply.dataSize()));
-        if (reply.dataSize() > 0) data.write(reply.data(), reply.dataSize());
-        mControl->transact(SCRIPT, data, &answer);
-    }
-    bool take(Record* out, int timeoutMs = 5000) {
-        Parcel data, reply;
-        data.writeInt32(timeoutMs);
-        if (mControl->transact(TAKE, data, &reply) != NO_ERROR || reply.readInt32() == 0) return false;
-        out->code = static_cast<uint32_t>(reply.readInt32());
-        out->flags = static_cast<uint32_t>(reply.readInt32());
-        const int32_t n = reply.readInt32();
-        const uint8_t* p = n > 0 ? static_cast<const uint8_t*>(reply.readInplace(n)) : nullptr;
-        out->bytes.assign(p, p == nullptr ? p : p + n);
-        return true;
-    }
-
-private:
-    tvtest::Child mChild;
-    sp<IBinder> mControl;
-};
+inline const auto& catalogue() {
+    static const auto entries = CF_CATALOGUE(PlayerImpl, PlayerImpl, PLAYER_METHODS);
+    return entries;
+}
 
 class RecorderTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(board.ready());
         ASSERT_TRUE(recorder.ok());
-        ASSERT_NE(tvtest::waitForService("halvo.PlayerImpl"), nullptr);
+        ASSERT_TRUE(recorder.waitRegistered());
         player = PlayerImpl::connect();
         ASSERT_NE(player, nullptr);
     }
@@ -67,8 +50,8 @@ protected:
     void TearDown() override {
         if (player != nullptr) player->disconnect();
     }
-    tvtest::Board board;
-    PlayerRecorder recorder;
+    cftest::Board board;
+    cftest::Recorder recorder{"halvo.PlayerImpl"};
     sp<PlayerImpl> player;
 };
 

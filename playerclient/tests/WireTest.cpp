@@ -615,3 +615,47 @@ TEST_F(PlayerWire, NullPointers) {
         }
     }
 }
+
+// The four pass-through operations send the caller's Parcel as it is and let the reply land in
+// the caller's; getEWSInfo is true exactly when the call succeeded, the status_t ones return
+// the status.
+TEST_F(PlayerWire, PassThrough) {
+    struct Case {
+        uint32_t code;
+        status_t status;
+    };
+    const Case cases[] = {{154, NO_ERROR}, {154, 1}, {154, -32}, {88, NO_ERROR}, {88, -32}, {107, 5},
+                          {107, NO_ERROR}, {101, NO_ERROR}, {101, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "code " << c.code << " status " << c.status);
+        Parcel scripted;
+        scripted.writeInt32(0x0BADF00D);
+        scripted.writeString8(String8("reply"));
+        recorder.script(c.code, scripted);
+        recorder.scriptStatus(c.code, c.status);
+        Parcel request, reply;
+        request.writeInterfaceToken(IPlayerImpl::descriptor);
+        request.writeInt32(static_cast<int32_t>(c.code) * 3);
+        request.writeString8(String8("asked"));
+        switch (c.code) {
+            case 154: EXPECT_EQ(player->getEWSInfo(request, &reply), c.status == NO_ERROR); break;
+            case 88: EXPECT_EQ(player->getRrtInformation(request, &reply), c.status); break;
+            case 107: EXPECT_EQ(player->getVChipRatingInfo(request, &reply), c.status); break;
+            default: player->getGingaApps(request, &reply); break;
+        }
+        playertest::Record r;
+        ASSERT_TRUE(recorder.take(&r));
+        EXPECT_EQ(r.code, c.code);
+        EXPECT_EQ(r.bytes, std::vector<uint8_t>(request.data(), request.data() + request.dataSize()));
+        if (c.status == NO_ERROR) {
+            EXPECT_EQ(std::vector<uint8_t>(reply.data(), reply.data() + reply.dataSize()),
+                      std::vector<uint8_t>(scripted.data(), scripted.data() + scripted.dataSize()));
+        }
+        // a null reply Parcel is not written through
+        recorder.scriptStatus(c.code, NO_ERROR);
+        if (c.code == 154) {
+            EXPECT_TRUE(player->getEWSInfo(request, nullptr));
+            ASSERT_TRUE(recorder.take(&r));
+        }
+    }
+}

@@ -62,11 +62,15 @@
 #define CF_PURE_ROW(X, code, constant, name, shape, params, ...) virtual CF_RESULT(X, code) name params = 0;
 #define CF_OVERRIDE_ROW(X, code, constant, name, shape, params, ...) CF_RESULT(X, code) name params override;
 
-#define CF_DECLARE_INTERFACE(N, TABLE)                                                             \
+// CODES(X) lists the codes that have no method as X(code, constant): they join the enumeration.
+#define CF_NO_CODES(X)
+#define CF_CODE_ONLY(code, constant) constant = code,
+#define CF_DECLARE_INTERFACE(N, TABLE) CF_DECLARE_INTERFACE_CODES(N, TABLE, CF_NO_CODES)
+#define CF_DECLARE_INTERFACE_CODES(N, TABLE, CODES)                                                \
     class I##N : public IInterface {                                                               \
     public:                                                                                        \
         DECLARE_META_INTERFACE(N);                                                                 \
-        enum { TABLE(CF_CODE_ROW, N) };                                                            \
+        enum { TABLE(CF_CODE_ROW, N) CODES(CF_CODE_ONLY) };                                        \
         TABLE(CF_PURE_ROW, N)                                                                      \
     };                                                                                             \
     class Bp##N : public BpInterface<I##N> {                                                       \

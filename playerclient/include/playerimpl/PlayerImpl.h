@@ -56,18 +56,10 @@ public:
     virtual void PostEvent_VornServiceDeadth(int32_t ext1, int32_t ext2);
 
     // Without a connection each returns its default and leaves output arguments alone.
-#define PLAYER_FACADE_DECLARE_FORWARD(code, name, params) virtual PLAYER_RESULT(code) name params;
-#define PLAYER_FACADE_DECLARE_TEXT PLAYER_FACADE_DECLARE_FORWARD
-#define PLAYER_FACADE_DECLARE_EDID PLAYER_FACADE_DECLARE_FORWARD
-#define PLAYER_FACADE_DECLARE_OWN(code, name, params)
-#define PLAYER_FACADE_DECLARE(code, constant, name, shape, params, args, none, flags, facade) \
-    PLAYER_FACADE_DECLARE_##facade(code, name, params)
-    PLAYER_METHODS(PLAYER_FACADE_DECLARE)
-#undef PLAYER_FACADE_DECLARE
-#undef PLAYER_FACADE_DECLARE_FORWARD
-#undef PLAYER_FACADE_DECLARE_TEXT
-#undef PLAYER_FACADE_DECLARE_EDID
-#undef PLAYER_FACADE_DECLARE_OWN
+#define PLAYER_FACADE_DECL_ROW(X, code, constant, name, shape, params, args, none, flags, facade, ...) \
+    CF_FACADE_DECL(CF_BASE_KIND(facade), virtual, X, code, name, params)
+    PLAYER_METHODS(PLAYER_FACADE_DECL_ROW, PlayerImpl)
+#undef PLAYER_FACADE_DECL_ROW
 
     // The connection died.
     void binderDied(const wp<IBinder>& who) override;
@@ -82,7 +74,7 @@ public:
 private:
     PlayerImpl() = default;
 
-    clientframework::ConnectionSlot<IPlayerImpl> mPlayerImpl;
+    clientframework::ConnectionSlot<IPlayerImpl> mConnection;
     sp<PlayerImplListener> mListener;
 
     static Mutex mLock;

@@ -6,15 +6,6 @@
 
 namespace android {
 
-class PlayerImplDefaults : public BnPlayerImpl {
-public:
-#define PLAYER_DEFAULT(code, constant, name, shape, params, args, none, flags, facade) \
-    PLAYER_RESULT(code) name params override {                                          \
-        ::clientframework::ignore args;                                                 \
-        return none;                                                                    \
-    }
-    PLAYER_METHODS(PLAYER_DEFAULT)
-#undef PLAYER_DEFAULT
-};
+CF_DECLARE_DEFAULTS(PlayerImpl, PLAYER_METHODS)
 
 }  // namespace android

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <tuple>
 
 // Event records.
@@ -379,10 +380,10 @@ template <>
 struct Fields<VideoInfo> {
     using R = VideoInfo;
     static constexpr auto members =
-        std::make_tuple(&R::u16HResolution, &R::u16VResolution, &R::u32FrameRate, &R::enScanType, &R::u8ModeIndex);
+        std::make_tuple(&R::u16HResolution, &R::u16VResolution, &R::u32FrameRate, &R::u8ModeIndex, &R::enScanType);
 };
 
-// The nested language record travels characters first.
+// The nested language record travels characters first (it travels only inside AudioInfo).
 template <>
 struct Fields<LangIso639> {
     using R = LangIso639;
@@ -395,6 +396,37 @@ struct Fields<AudioInfo> {
     using R = AudioInfo;
     static constexpr auto members = std::make_tuple(&R::audPid, &R::audType, &R::broadcastMixAd, &R::aacType,
                                                     &R::aacProfileAndLevel, &R::isoLangInfo);
+};
+
+// audLangNum leads, the two current values follow, then one block per entry: at most 16 are
+// read or written and audLangNum says how many were.
+template <>
+struct Fields<DtvAudioInfo> {
+    using R = DtvAudioInfo;
+    using List = CountedList<&R::audLangNum, &R::audInfo>;
+    struct Count {
+        static void put(Parcel& p, const R& v) { p.writeInt32(List::clamp<R>(v.audLangNum)); }
+        static void get(const Parcel& p, R& v) { v.audLangNum = static_cast<int16_t>(List::clamp<R>(p.readInt32())); }
+        static void describe(std::string& out, const R& v) { out += std::to_string(List::clamp<R>(v.audLangNum)); }
+    };
+    // The entries the count read before announced.
+    struct Entries {
+        static void put(Parcel& p, const R& v) {
+            for (int32_t k = 0; k < List::clamp<R>(v.audLangNum); ++k) ::clientframework::put(p, v.audInfo[k]);
+        }
+        static void get(const Parcel& p, R& v) {
+            for (int32_t k = 0; k < List::clamp<R>(v.audLangNum); ++k) ::clientframework::get(p, v.audInfo[k]);
+        }
+        static void describe(std::string& out, const R& v) {
+            out += '[';
+            for (int32_t k = 0; k < List::clamp<R>(v.audLangNum); ++k) {
+                if (k > 0) out += ',';
+                ::clientframework::describe(out, v.audInfo[k]);
+            }
+            out += ']';
+        }
+    };
+    static constexpr auto members = std::make_tuple(Count{}, &R::currentAudioIndex, &R::currentChannelMode, Entries{});
 };
 
 template <>
@@ -456,4 +488,22 @@ struct Fields<HapiPsipEasExcetion> {
         std::make_tuple(&R::bInBandRef, &R::u16ExcMajorNum, &R::u16ExcMinorNum, &R::u16ExcOOB_SrcID);
 };
 
+// The EAS record in its reply order, its four byte arrays as memory images.
+template <>
+struct Fields<MwAtscEasInfo> {
+    using R = MwAtscEasInfo;
+    static constexpr auto members = std::make_tuple(
+        &R::u8VerNum, &R::u16EAS_EventID, RawArray<&R::au8EAS_OriginatorCode>{}, &R::u8AlertTimeRemain,
+        &R::u32EventStartTime, &R::u16EventDuration, &R::u8AlertPriority, &R::u16DetailsMajorNum,
+        &R::u16DetailsMinorNum, &R::u8LocationCodeCount, &R::astLocationCode, &R::u8ExceptionCount, &R::astException,
+        RawArray<&R::au8EAS_EventCode>{}, RawArray<&R::au8NatActText>{}, RawArray<&R::au8AlertText>{});
+};
+
 }  // namespace clientframework
+
+// getVideoInfo's reply: enScanType before u8ModeIndex.
+struct VideoInfoReply {
+    using R = VideoInfo;
+    static constexpr auto members =
+        std::make_tuple(&R::u16HResolution, &R::u16VResolution, &R::u32FrameRate, &R::enScanType, &R::u8ModeIndex);
+};
