@@ -4,8 +4,12 @@
 #include <playerimpl/IPlayerImpl.h>
 #include <playerimpl/PlayerImplDefaults.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
+
+#include "PlayerFixture.h"
 
 using namespace android;
 
@@ -16,6 +20,7 @@ public:
     struct Call {
         uint32_t code;
         std::string name;
+        std::string arguments;
     };
     std::vector<Call> calls;
     uint32_t logoWidthIn = 99, logoHeightIn = 99;
@@ -58,8 +63,8 @@ public:
     }
 
 protected:
-    void onCall(uint32_t code, const char* name, const std::string&) override {
-        calls.push_back(Call{code, name});
+    void onCall(uint32_t code, const char* name, const std::string& arguments) override {
+        calls.push_back(Call{code, name, arguments});
     }
 };
 
@@ -75,6 +80,31 @@ std::vector<int32_t> words(const Parcel& reply, size_t from, size_t n) {
 }
 
 }  // namespace
+
+// Every operation: the stub reads what the proxy wrote, in the same order, into the same
+// operation; the codes are those of the interface, each once.
+TEST(PlayerStub, EveryOperationArrivesWithItsArguments) {
+    sp<RecordingPlayer> stub = new RecordingPlayer();
+    sp<IPlayerImpl> proxy = new BpPlayerImpl(sp<IBinder>(stub.get()));
+    std::vector<uint32_t> codes;
+    for (const auto& e : playertest::catalogue()) {
+        SCOPED_TRACE(e.name);
+        stub->calls.clear();
+        const std::string expected = e.callConnection(*proxy);
+        ASSERT_EQ(stub->calls.size(), 1u);
+        EXPECT_EQ(stub->calls[0].code, e.code);
+        EXPECT_EQ(stub->calls[0].name, e.name);
+        EXPECT_EQ(stub->calls[0].arguments, expected);
+        codes.push_back(e.code);
+    }
+    EXPECT_EQ(codes.size(), 149u);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(std::adjacent_find(codes.begin(), codes.end()), codes.end()) << "a code twice";
+    for (uint32_t none : {27u, 42u, 43u, 44u, 45u, 47u, 48u, 155u, 156u, 157u, 158u})
+        EXPECT_FALSE(std::binary_search(codes.begin(), codes.end(), none)) << none;
+    EXPECT_EQ(codes.front(), 1u);
+    EXPECT_EQ(codes.back(), 160u);
+}
 
 // The logo data's stub reads a width and a height from the request (the proxy sends none, so
 // they read 0) and answers the image padded to 2596 bytes, then width, height, result.
