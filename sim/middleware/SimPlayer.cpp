@@ -25,7 +25,7 @@ public:
             gone = mClient;
             mClient.clear();
         }
-        if (gone != nullptr) mService.forget(gone);
+        mService.events().remove(gone);
     }
 
     // Country and routes.
@@ -137,37 +137,15 @@ private:
 
 }  // namespace
 
-SimPlayerService::SimPlayerService(Journal& journal, TvState& tv)
-    : mJournal(journal), mTv(tv), mThread([this] { run(); }) {}
-
-SimPlayerService::~SimPlayerService() {
-    {
-        std::lock_guard<std::mutex> l(mMutex);
-        mStop = true;
-    }
-    mCond.notify_all();
-    mThread.join();
-}
+SimPlayerService::SimPlayerService(Journal& journal, TvState& tv) : mJournal(journal), mTv(tv) {}
 
 sp<android::IPlayerImpl> SimPlayerService::connect(const sp<android::IPlayerImplClient>& client) {
     mJournal.add("player", CONNECT, "connect", client != nullptr ? "client" : "null");
-    {
-        std::lock_guard<std::mutex> l(mMutex);
-        alive();  // forgets the clients gone since
-        if (client != nullptr) mClients.push_back(client);
-    }
+    mEvents.add(client);
     return new SimPlayerConnection(*this, client);
 }
 
-void SimPlayerService::forget(const sp<android::IPlayerImplClient>& client) {
-    std::lock_guard<std::mutex> l(mMutex);
-    std::vector<android::wp<android::IPlayerImplClient>> kept;
-    for (auto& w : mClients)
-        if (w != client) kept.push_back(w);
-    mClients.swap(kept);
-}
-
-int32_t SimPlayerService::country() const {
+int32_t SimPlayerService::country() {
     std::lock_guard<std::mutex> l(mMutex);
     return mCountry;
 }
@@ -179,8 +157,14 @@ bool SimPlayerService::setCountry(int32_t c) {
     return true;
 }
 
-void SimPlayerService::atvProgress(const stAtvEventScan& step) {
-    toAll([step](android::IPlayerImplClient& c) {
+void SimPlayerService::atvStep(int32_t percent, int32_t frequency) {
+    stAtvEventScan step;
+    step.u8Percent = static_cast<int8_t>(percent);
+    step.u32FrequencyKHz = frequency;
+    step.u16ScannedChannelNum = static_cast<int16_t>(mTv.programmes.count(1));
+    step.u16CurScannedChannel = step.u16ScannedChannelNum;
+    step.bIsScaningEnable = percent < 100;
+    mEvents.postAll([step](android::IPlayerImplClient& c) {
         Parcel data;
         data.writeInterfaceToken(android::IPlayerImplClient::descriptor);
         clientframework::put(data, step);
@@ -188,8 +172,14 @@ void SimPlayerService::atvProgress(const stAtvEventScan& step) {
     });
 }
 
-void SimPlayerService::dtvProgress(const stDtvEventScan& step) {
-    toAll([step](android::IPlayerImplClient& c) {
+void SimPlayerService::dtvStep(int32_t status, int32_t percent) {
+    stDtvEventScan step;
+    step.enScanStatus = static_cast<uint32_t>(status);
+    step.u8ScanPercentageNum = static_cast<uint8_t>(percent);
+    step.u16DTVSrvCount = static_cast<uint16_t>(mTv.programmes.count(2));
+    step.u16SignalQuality = 90;
+    step.u16SignalStrength = 80;
+    mEvents.postAll([step](android::IPlayerImplClient& c) {
         Parcel data;
         data.writeInterfaceToken(android::IPlayerImplClient::descriptor);
         clientframework::put(data, step);
@@ -201,43 +191,9 @@ void SimPlayerService::programmeSelected(const Programme& p) {
     const int32_t number = p.number;
     const int32_t kind = static_cast<int32_t>(p.kind);
     if (p.signal) {
-        toAll([=](android::IPlayerImplClient& c) { c.PostEvent_SignalLock(number, kind); });
+        mEvents.postAll([=](android::IPlayerImplClient& c) { c.PostEvent_SignalLock(number, kind); });
     } else {
-        toAll([=](android::IPlayerImplClient& c) { c.PostEvent_SignalUnlock(number, kind); });
-    }
-}
-
-// mMutex is held.
-std::vector<sp<android::IPlayerImplClient>> SimPlayerService::alive() {
-    std::vector<sp<android::IPlayerImplClient>> all;
-    std::vector<android::wp<android::IPlayerImplClient>> kept;
-    for (auto& w : mClients) {
-        sp<android::IPlayerImplClient> c = w.promote();
-        if (c == nullptr) continue;
-        all.push_back(c);
-        kept.push_back(w);
-    }
-    mClients.swap(kept);
-    return all;
-}
-
-void SimPlayerService::toAll(Send send) {
-    std::lock_guard<std::mutex> l(mMutex);
-    mQueue.emplace_back(alive(), std::move(send));
-    mCond.notify_all();
-}
-
-void SimPlayerService::run() {
-    for (;;) {
-        std::pair<std::vector<sp<android::IPlayerImplClient>>, Send> e;
-        {
-            std::unique_lock<std::mutex> l(mMutex);
-            mCond.wait(l, [&] { return mStop || !mQueue.empty(); });
-            if (mStop) return;
-            e = std::move(mQueue.front());
-            mQueue.pop_front();
-        }
-        for (auto& c : e.first) e.second(*c);
+        mEvents.postAll([=](android::IPlayerImplClient& c) { c.PostEvent_SignalUnlock(number, kind); });
     }
 }
 

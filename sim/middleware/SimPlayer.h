@@ -1,60 +1,46 @@
-// The simulated player service: one connection per client over the shared TV; it turns scan
-// progress into player events and tells every player client when a programme is selected.
+// The simulated player service: one connection per client over the shared TV. It is where
+// scans report their progress (each step becomes a tuning event to every connected player
+// client), and it tells every player client when a programme is selected.
 #pragma once
 
 #include <playerimpl/IPlayerImplClient.h>
 #include <playerimpl/IPlayerImplService.h>
 #include <playerimpl/PlayerImplDefaults.h>
 
-#include <condition_variable>
-#include <deque>
-#include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
 
+#include "ClientEvents.h"
 #include "Journal.h"
 #include "Programmes.h"
-#include "SimTvManager.h"
+#include "ScanProgress.h"
+#include "TvState.h"
 
 namespace sim {
 
-class SimPlayerService : public android::BnPlayerImplService {
+class SimPlayerService : public android::BnPlayerImplService, public ScanProgress {
 public:
     SimPlayerService(Journal& journal, TvState& tv);
-    ~SimPlayerService() override;
     android::sp<android::IPlayerImpl> connect(const android::sp<android::IPlayerImplClient>& client) override;
 
-    // Scan progress, sent as events 3 and 5 to every connected client.
-    void atvProgress(const stAtvEventScan& step);
-    void dtvProgress(const stDtvEventScan& step);
-    // A programme became the current one: event 7 when it has signal, 8 when not.
+    // Event 3 (stAtvEventScan) and event 5 (stDtvEventScan) to every connected client.
+    void atvStep(int32_t percent, int32_t frequency) override;
+    void dtvStep(int32_t status, int32_t percent) override;
+    // A programme became the current one: event 7 when it has signal, 8 when not (ext1 its
+    // number, ext2 its kind).
     void programmeSelected(const Programme& p);
 
-    // A client that disconnected gets no more events.
-    void forget(const android::sp<android::IPlayerImplClient>& client);
-
+    ClientEvents<android::IPlayerImplClient>& events() { return mEvents; }
     Journal& journal() { return mJournal; }
     TvState& tv() { return mTv; }
-    int32_t country() const;
+    int32_t country();
     bool setCountry(int32_t country);
 
 private:
-    using Send = std::function<void(android::IPlayerImplClient&)>;
-    // Queued for a thread of its own, so an event never runs inside the call that caused it.
-    void toAll(Send send);
-    void run();
-    std::vector<android::sp<android::IPlayerImplClient>> alive();
-
     Journal& mJournal;
     TvState& mTv;
-    mutable std::mutex mMutex;
-    std::vector<android::wp<android::IPlayerImplClient>> mClients;
+    std::mutex mMutex;
     int32_t mCountry = 0;
-    std::condition_variable mCond;
-    std::deque<std::pair<std::vector<android::sp<android::IPlayerImplClient>>, Send>> mQueue;
-    bool mStop = false;
-    std::thread mThread;
+    ClientEvents<android::IPlayerImplClient> mEvents;  // last: its senders stop first
 };
 
 }  // namespace sim

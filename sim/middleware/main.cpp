@@ -38,10 +38,10 @@ int main(int argc, char** argv) {
         }
     }
     sim::Journal journal(journalPath);
-    sp<sim::SimTvService> tv = new sim::SimTvService(journal);
+    sim::TvState tv;
     if (!channelsPath.empty()) {
         std::string error;
-        if (!tv->tv().programmes.load(board::path(channelsPath), &error)) {
+        if (!tv.programmes.load(board::path(channelsPath), &error)) {
             std::fprintf(stderr, "middleware-sim: channel file refused: %s\n", error.c_str());
             return 1;
         }
@@ -49,17 +49,23 @@ int main(int argc, char** argv) {
     sp<ProcessState> process = ProcessState::self();
     process->startThreadPool();
     sp<IServiceManager> sm = defaultServiceManager();
-    if (sm == nullptr || sm->addService(String16("halvo.TvManager"), tv) != NO_ERROR) {
-        std::fprintf(stderr, "middleware-sim: cannot register halvo.TvManager\n");
-        return 1;
+    // The player is also where scans report their progress.
+    sp<sim::SimPlayerService> player = new sim::SimPlayerService(journal, tv);
+    // The services of the board, one line each; they share the TV and the journal.
+    const struct {
+        const char* name;
+        sp<IBinder> service;
+    } services[] = {
+        {"halvo.TvManager", new sim::SimTvService(journal, tv)},
+        {"halvo.PlayerImpl", player},
+    };
+    for (const auto& s : services) {
+        if (sm == nullptr || sm->addService(String16(s.name), s.service) != NO_ERROR) {
+            std::fprintf(stderr, "middleware-sim: cannot register %s\n", s.name);
+            return 1;
+        }
+        std::printf("middleware-sim: %s registered\n", s.name);
     }
-    std::printf("middleware-sim: halvo.TvManager registered\n");
-    sp<sim::SimPlayerService> player = new sim::SimPlayerService(journal, tv->tv());
-    if (sm->addService(String16("halvo.PlayerImpl"), player) != NO_ERROR) {
-        std::fprintf(stderr, "middleware-sim: cannot register halvo.PlayerImpl\n");
-        return 1;
-    }
-    std::printf("middleware-sim: halvo.PlayerImpl registered\n");
     std::fflush(stdout);
     IPCThreadState::self()->joinThreadPool();
     return 0;
