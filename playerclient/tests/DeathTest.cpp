@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <playerimpl/PlayerImpl.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Listener.h"
 #include "PlayerFixture.h"
@@ -134,4 +136,28 @@ TEST(PlayerLookup, NoServiceGivesNull) {
     EXPECT_EQ(PlayerImpl::connect(), nullptr);
     EXPECT_EQ(log.count(ANDROID_LOG_WARN, "PlayerImpl", "PlayerImplService not published, waiting...\n"), 2);
     EXPECT_EQ(log.count(ANDROID_LOG_ERROR, "PlayerImpl", "Can't get halvo.PlayerImpl service!\n"), 1);
+}
+
+// Callers on several threads while the connection is ended: each call sees the connection or
+// none, never a half-released one.
+TEST_F(PlayerDefaults, CallsRaceDisconnect) {
+    recorder.script(55, 3);
+    std::atomic<bool> stop{false};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([&] {
+            while (!stop) {
+                const int n = player->getDtvRouteCount();
+                if (n != 3 && n != -1) ++bad;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    player->disconnect();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+    for (auto& t : callers) t.join();
+    EXPECT_EQ(bad, 0);
+    EXPECT_EQ(player->getDtvRouteCount(), -1);
 }
