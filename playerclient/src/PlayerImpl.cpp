@@ -80,8 +80,9 @@ PLAYER_EVENTS(PLAYER_EVENT_RELAY)
 
 // Without a connection the TEXT and EDID kinds print "get NAME Error" or "set NAME Error"; EDID
 // also logs its name on every call, before the connection is looked at.
-#define CF_FACADE_TEXT(X, code, name, params, args, none)                                       \
+#define PLAYER_FACADE_NOISY(code, name, params, args, none, first)                                 \
     CF_RESULT(PlayerImpl, code) PlayerImpl::name params {                                        \
+        first;                                                                                   \
         return ::clientframework::forward(                                                       \
             mLock, mConnection,                                                                  \
             [&]() -> CF_RESULT(PlayerImpl, code) {                                               \
@@ -90,20 +91,13 @@ PLAYER_EVENTS(PLAYER_EVENT_RELAY)
             },                                                                                   \
             [&](IPlayerImpl& connection) { return connection.name args; });                      \
     }
-#define CF_FACADE_EDID(X, code, name, params, args, none)                                       \
-    CF_RESULT(PlayerImpl, code) PlayerImpl::name params {                                        \
-        __android_log_print(ANDROID_LOG_DEBUG, LOG_TAG, "%s\n", #name);                          \
-        return ::clientframework::forward(                                                       \
-            mLock, mConnection,                                                                  \
-            [&]() -> CF_RESULT(PlayerImpl, code) {                                               \
-                noConnection(#name);                                                             \
-                return none;                                                                     \
-            },                                                                                   \
-            [&](IPlayerImpl& connection) { return connection.name args; });                      \
-    }
+#define CF_FACADE_TEXT(X, code, name, params, args, none) PLAYER_FACADE_NOISY(code, name, params, args, none, (void)0)
+#define CF_FACADE_EDID(X, code, name, params, args, none) \
+    PLAYER_FACADE_NOISY(code, name, params, args, none, __android_log_print(ANDROID_LOG_DEBUG, LOG_TAG, "%s\n", #name))
 CF_DEFINE_FORWARDERS(PlayerImpl, PlayerImpl, PLAYER_METHODS)
 #undef CF_FACADE_TEXT
 #undef CF_FACADE_EDID
+#undef PLAYER_FACADE_NOISY
 
 void PlayerImpl::binderDied(const wp<IBinder>& who) {
     // Only the death of this object's own connection, and only once.

@@ -467,11 +467,10 @@ const std::vector<WireCase>& cases() {
 
 }  // namespace
 
-class PlayerWire : public playertest::RecorderTest {};
-
-TEST_F(PlayerWire, EveryCode) {
-    std::vector<uint32_t> seen;
-    for (const WireCase& c : cases()) {
+class PlayerWire : public playertest::RecorderTest {
+protected:
+    // Scripts the reply, makes the call, and compares the request with the one expected.
+    void check(const WireCase& c) {
         SCOPED_TRACE(testing::Message() << "code " << c.code);
         Parcel reply;
         fill(reply, c.reply);
@@ -485,6 +484,13 @@ TEST_F(PlayerWire, EveryCode) {
         expected.writeInterfaceToken(String16("halvo.IPlayerImpl"));
         fill(expected, c.request);
         EXPECT_EQ(r.bytes, std::vector<uint8_t>(expected.data(), expected.data() + expected.dataSize()));
+    }
+};
+
+TEST_F(PlayerWire, EveryCode) {
+    std::vector<uint32_t> seen;
+    for (const WireCase& c : cases()) {
+        check(c);
         seen.push_back(c.code);
     }
     // With the four pass-through codes (tested below), every operation's code once.
@@ -557,20 +563,7 @@ TEST_F(PlayerWire, EdgeReplies) {
              EXPECT_EQ(logo, std::vector<uint8_t>(kLogoDataBytes, 0x5A));
          }},
     };
-    for (const WireCase& c : edges) {
-        SCOPED_TRACE(testing::Message() << "code " << c.code);
-        Parcel reply;
-        fill(reply, c.reply);
-        recorder.script(c.code, reply);
-        c.call(*player);
-        playertest::Record r;
-        ASSERT_TRUE(recorder.take(&r));
-        EXPECT_EQ(r.code, c.code);
-        Parcel expected;
-        expected.writeInterfaceToken(String16("halvo.IPlayerImpl"));
-        fill(expected, c.request);
-        EXPECT_EQ(r.bytes, std::vector<uint8_t>(expected.data(), expected.data() + expected.dataSize()));
-    }
+    for (const WireCase& c : edges) check(c);
 }
 
 // Null pointers: an output behind one is not written (the call is made); an input behind one
