@@ -107,6 +107,10 @@ public:
         v->version[0] = 1;
         return true;
     }
+    // The pass-through operations succeed and answer nothing of their own.
+    bool getEWSInfo(const Parcel&, Parcel*) override { return true; }
+    android::status_t getRrtInformation(const Parcel&, Parcel*) override { return android::NO_ERROR; }
+    android::status_t getVChipRatingInfo(const Parcel&, Parcel*) override { return android::NO_ERROR; }
     int32_t getHdmiColorFormat() override { return 0; }
     uint16_t getAntennaType() override { return 0; }
     int16_t getHdmiEdidVersionBySource(uint32_t) override { return 2; }
