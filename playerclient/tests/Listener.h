@@ -2,11 +2,9 @@
 // int32 values read from their Parcel, from where it stood).
 #pragma once
 
+#include <clientframework/testing/Collector.h>
 #include <playerimpl/PlayerImpl.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -47,30 +45,14 @@ public:
     PLAYER_EVENTS(HEAR)
 #undef HEAR
 
-    std::vector<Heard> waitFor(size_t n, int timeoutMs = 3000) {
-        std::unique_lock<std::mutex> l(mMutex);
-        mCond.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return mHeard.size() >= n; });
-        return mHeard;
-    }
-    std::vector<Heard> heard() {
-        std::lock_guard<std::mutex> l(mMutex);
-        return mHeard;
-    }
-    void clear() {
-        std::lock_guard<std::mutex> l(mMutex);
-        mHeard.clear();
-    }
+    std::vector<Heard> waitFor(size_t n, int timeoutMs = 3000) { return mHeard.waitFor(n, timeoutMs); }
+    std::vector<Heard> heard() { return mHeard.heard(); }
+    void clear() { mHeard.clear(); }
     std::vector<uint8_t> trailing;  // the Parcel of the last notifyCB
 
 private:
-    void add(Heard h) {
-        std::lock_guard<std::mutex> l(mMutex);
-        mHeard.push_back(std::move(h));
-        mCond.notify_all();
-    }
-    std::mutex mMutex;
-    std::condition_variable mCond;
-    std::vector<Heard> mHeard;
+    void add(Heard h) { mHeard.add(std::move(h)); }
+    cftest::Collector<Heard> mHeard;
 };
 
 }  // namespace playertest
