@@ -141,6 +141,11 @@ TEST(PlayerLookup, NoServiceGivesNull) {
 // Callers on several threads while the connection is ended: each call sees the connection or
 // none, never a half-released one.
 TEST_F(PlayerDefaults, CallsRaceDisconnect) {
+#if defined(__SANITIZE_THREAD__)
+    // The connection's last reference drops on whichever thread ends last, through libutils'
+    // reference count, which the thread sanitizer cannot see.
+    GTEST_SKIP() << "connection handed between threads through uninstrumented reference counts";
+#endif
     recorder.script(55, 3);
     std::atomic<bool> stop{false};
     std::atomic<int> bad{0};
