@@ -49,8 +49,9 @@ struct NoWire {
     template <size_t I, class L> static void answer(Parcel*, L&) {}
     template <size_t I, class A> static void sent(std::string&, A&) {}
     template <size_t I, class L> static void received(std::string&, L&) {}
-    // False: the call cannot be made (an input behind a null pointer); nothing is sent.
-    template <size_t I, class A> static bool ready(A&) { return true; }
+    // False when the call must not be made at all (a null record pointer): no transaction, the
+    // zero result.
+    template <size_t I, class A> static bool sendable(A&) { return true; }
 };
 
 // Passed by value or by reference and only sent.
@@ -237,7 +238,7 @@ template <class T>
 struct RawInPtr : NoWire {
     static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
     using Local = T;
-    template <size_t I, class A> static bool ready(A& a) { return std::get<I>(a) != nullptr; }
+    template <size_t I, class A> static bool sendable(A& a) { return std::get<I>(a) != nullptr; }
     template <size_t I, class A> static void request(Parcel& d, A& a) { d.write(std::get<I>(a), sizeof(T)); }
     template <size_t I, class L> static bool load(const Parcel& d, L& l) {
         return d.read(&std::get<I>(l), sizeof(T)) == android::NO_ERROR;
@@ -268,7 +269,7 @@ struct RawOutPtr : NoWire {
 template <class T, size_t N>
 struct InArray : NoWire {
     using Local = std::array<T, N>;
-    template <size_t I, class A> static bool ready(A& a) { return std::get<I>(a) != nullptr; }
+    template <size_t I, class A> static bool sendable(A& a) { return std::get<I>(a) != nullptr; }
     template <size_t I, class A> static void request(Parcel& d, A& a) {
         const T* p = std::get<I>(a);
         for (size_t k = 0; k < N; ++k) put<T>(d, p[k]);
@@ -449,11 +450,11 @@ struct Shape {
     template <class A>
     static Ret call(android::IBinder* remote, const android::String16& descriptor, uint32_t code,
                     uint32_t flags, A args) {
-        if (!ready(args, Idx{})) {
-            if constexpr (std::is_void_v<Ret>) return;
-            else return Ret{};
-        }
         Parcel data, reply;
+        if (!sendable(args, Idx{})) {
+            if constexpr (!std::is_void_v<Ret>) return Ret{};
+            else return;
+        }
         data.writeInterfaceToken(descriptor);
         request(data, args, Idx{});
         remote->transact(code, data, &reply, flags);
@@ -489,8 +490,8 @@ private:
         (C::template payload<I>(d, a), ...);
     }
     template <class A, size_t... I>
-    static bool ready(A& a, std::index_sequence<I...>) {
-        return (C::template ready<I>(a) && ...);
+    static bool sendable(A& a, std::index_sequence<I...>) {
+        return (C::template sendable<I>(a) && ... && true);
     }
     template <class A, size_t... I>
     static void readBack(const Parcel& r, A& a, std::index_sequence<I...>) {
