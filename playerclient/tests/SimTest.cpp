@@ -24,7 +24,6 @@ using namespace android;
 
 namespace {
 
-using cftest::journalLines;
 using cftest::missingFromJournal;
 
 // Runs a program of build/bin with the board's environment; its standard output and status.
@@ -154,16 +153,12 @@ TEST_F(PlayerSim, PlayerCall) {
 
 // --listen prints the events it hears, one line each, and ends after the time given.
 TEST_F(PlayerSim, PlayerCallListens) {
-    const std::string line = "timeout -k 5 30 " + testing_support::binDir() + "/player-call --listen 2";
+    const std::string line = "timeout -k 5 30 " + testing_support::binDir() + "/player-call --listen 2 2>&1";
     FILE* p = popen(line.c_str(), "r");
     ASSERT_NE(p, nullptr);
-    // the listener is connected once the service has seen a second connect
-    ASSERT_TRUE(missingFromJournal({"player 1 connect client"}).empty());
-    for (int i = 0; i < 300; ++i) {
-        const auto lines = journalLines();
-        if (std::count(lines.begin(), lines.end(), "player 1 connect client") >= 2) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    char first[256] = {};
+    ASSERT_NE(std::fgets(first, sizeof first, p), nullptr);
+    EXPECT_STREQ(first, "player-call: listening for 2 s\n");
     EXPECT_TRUE(player->playCurrentProgram());
     std::string out;
     char buf[4096];

@@ -91,6 +91,9 @@ int listen(const char* seconds) {
         return 1;
     }
     player->setListener(new PrintingListener());
+    // Events sent before this line was written may have found no listener yet.
+    std::fprintf(stderr, "player-call: listening for %ld s\n", n);
+    std::fflush(stderr);
     sleep(static_cast<unsigned>(n));
     player->setListener(nullptr);
     player->disconnect();

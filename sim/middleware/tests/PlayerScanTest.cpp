@@ -29,13 +29,14 @@ protected:
         player = new sim::SimPlayerService(journal, tv);
         ASSERT_EQ(defaultServiceManager()->addService(String16("halvo.PlayerImpl"), player), NO_ERROR);
     }
-    // Starts the listener and waits until it is a client of the service.
+    // Starts the listener and waits until it listens (its first line, from standard error).
     FILE* listen(int seconds) {
         const std::string line = "timeout -k 5 30 " + testing_support::binDir() + "/player-call --listen " +
-                                 std::to_string(seconds);
+                                 std::to_string(seconds) + " 2>&1";
         FILE* p = popen(line.c_str(), "r");
-        for (int i = 0; i < 500 && player->events().lanes() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        char first[256] = {};
+        if (p == nullptr || std::fgets(first, sizeof first, p) == nullptr) return p;
+        EXPECT_EQ(std::string(first), "player-call: listening for " + std::to_string(seconds) + " s\n");
         return p;
     }
     static std::vector<std::string> finish(FILE* p, int* status) {
