@@ -56,6 +56,11 @@ public:
         if (binder->remoteBinder() != nullptr && binder->linkToDeath(mWatcher) == android::DEAD_OBJECT) drop(binder.get());
     }
 
+    // A client that left (disconnected): its queue goes, it gets no more events.
+    void remove(const android::sp<IClient>& client) {
+        if (client != nullptr) drop(android::IInterface::asBinder(client).get());
+    }
+
     // Every client still there.
     std::vector<android::sp<IClient>> clients() {
         std::vector<android::sp<IClient>> alive;

@@ -16,6 +16,8 @@ Journal::Journal(const std::string& boardPath) {
 }
 
 Journal::~Journal() {
+    // After the last line a service thread wrote.
+    std::lock_guard<std::mutex> l(mMutex);
     if (mFile != nullptr) std::fclose(mFile);
 }
 

@@ -5,10 +5,11 @@
 namespace sim {
 
 namespace {
-// Where the tuner is at step k of n: ATV 45.25 to 863.25 MHz, DTV UHF 474 to 858 MHz.
+// Where the tuner is at step k of n: ATV over the board's tuning range, 45.2 to 876.25 MHz (the
+// range its callers ask for); DTV UHF 474 to 858 MHz.
 int32_t frequencyAt(Kind kind, int32_t step, int32_t steps) {
-    const int32_t from = kind == Kind::ATV ? 45250 : 474000;
-    const int32_t to = kind == Kind::ATV ? 863250 : 858000;
+    const int32_t from = kind == Kind::ATV ? 45200 : 474000;
+    const int32_t to = kind == Kind::ATV ? 876250 : 858000;
     return from + static_cast<int32_t>(static_cast<int64_t>(to - from) * step / steps);
 }
 }  // namespace

@@ -70,17 +70,26 @@ public:
         Programme p;
         name = mDb.byNumber(kindOf(type), number, &p) ? String8(p.name.c_str()) : String8();
     }
-    void selectProgram(int32_t number, int8_t type, int16_t) override { mDb.select(kindOf(type), number); }
-    bool selectProgram(uint16_t major, uint16_t) override { return mDb.select(Kind::DTV, major); }
-    void programUp(int32_t loop) override { mDb.step(loop, true); }
-    void programDown(int32_t loop) override { mDb.step(loop, false); }
-    void returnToPreviousProgram() override { mDb.returnToPrevious(); }
+    void selectProgram(int32_t number, int8_t type, int16_t) override { told(mDb.select(kindOf(type), number)); }
+    bool selectProgram(uint16_t major, uint16_t) override { return told(mDb.select(Kind::DTV, major)); }
+    void programUp(int32_t loop) override {
+        mDb.step(loop, true);
+        told(true);
+    }
+    void programDown(int32_t loop) override {
+        mDb.step(loop, false);
+        told(true);
+    }
+    void returnToPreviousProgram() override {
+        mDb.returnToPrevious();
+        told(true);
+    }
     // The first programme of the input type: 0 any, 1 DTV, 2 ATV.
     bool changeToFirstService(int32_t input, int32_t) override {
         for (const Programme& p : mDb.all()) {
             if (input == 1 && p.kind != Kind::DTV) continue;
             if (input == 2 && p.kind != Kind::ATV) continue;
-            return mDb.select(p.kind, p.number);
+            return told(mDb.select(p.kind, p.number));
         }
         return false;
     }
@@ -130,6 +139,14 @@ protected:
     }
 
 private:
+    // After a selection: the player's clients hear of the now current programme's signal.
+    bool told(bool selected) {
+        Programme p;
+        const TvState& tv = mService.tv();
+        if (selected && tv.programmeSelected && mDb.current(&p)) tv.programmeSelected(p);
+        return selected;
+    }
+
     SimChannelService& mService;
     Programmes& mDb;
 };

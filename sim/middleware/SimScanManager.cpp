@@ -118,7 +118,12 @@ SimScanService::SimScanService(Journal& journal, TvState& tv, int stepMs, ScanPr
       mRunner(new ScanRunner(tv.programmes, stepMs, [progress](const ScanStep& step) {
           if (progress == nullptr) return;
           if (step.kind == Kind::ATV) progress->atvStep(step.percent, step.frequency);
-          else progress->dtvStep(step.last ? kScanEnd : kScanInProgress, step.percent);
+          else if (!step.last) progress->dtvStep(kScanInProgress, step.percent);
+          else {
+              // A scan that ran to its end reports its 100 % step as under way, then the end.
+              if (step.percent == 100) progress->dtvStep(kScanInProgress, step.percent);
+              progress->dtvStep(kScanEnd, step.percent);
+          }
       })) {}
 
 sp<android::IScanManagerImpl> SimScanService::connect(const sp<android::IScanManagerImplClient>& client) {

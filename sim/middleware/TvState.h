@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,6 +40,9 @@ struct TvState {
     std::vector<uint8_t> flash = std::vector<uint8_t>(1 << 20, 0xFF);
     std::vector<uint8_t> eeprom = std::vector<uint8_t>(1 << 16, 0xFF);
     Programmes programmes;  // has its own lock: used without `lock`
+    // Told of each programme a channel call selects (the player's signal events); set once at
+    // start-up, before any service is registered.
+    std::function<void(const Programme&)> programmeSelected;
 };
 
 }  // namespace sim

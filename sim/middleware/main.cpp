@@ -22,6 +22,7 @@
 #include "SimChannelManager.h"
 #include "SimScanManager.h"
 #include "SimTimerManager.h"
+#include "SimPlayer.h"
 #include "SimTvManager.h"
 
 using namespace android;
@@ -59,10 +60,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    sim::ScanProgress* scanProgress = nullptr;  // the player service, once the board has one
     sp<ProcessState> process = ProcessState::self();
     process->startThreadPool();
     sp<IServiceManager> sm = defaultServiceManager();
+    // The player is also where scans report their progress.
+    sp<sim::SimPlayerService> player = new sim::SimPlayerService(journal, tv);
+    sim::ScanProgress* scanProgress = player.get();
+    sim::SimPlayerService* playerService = player.get();
+    tv.programmeSelected = [playerService](const sim::Programme& p) { playerService->programmeSelected(p); };
     // The services of the board, one line each; they share the TV and the journal.
     const struct {
         const char* name;
@@ -72,6 +77,7 @@ int main(int argc, char** argv) {
         {"halvo.ScanManagerImpl", new sim::SimScanService(journal, tv, scanStepMs, scanProgress)},
         {"halvo.channelManager", new sim::SimChannelService(journal, tv)},
         {"halvo.TimerManager", new sim::SimTimerService(journal)},
+        {"halvo.PlayerImpl", player},
     };
     for (const auto& s : services) {
         if (sm == nullptr || sm->addService(String16(s.name), s.service) != NO_ERROR) {

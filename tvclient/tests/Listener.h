@@ -1,11 +1,9 @@
 // A TvManagerListener that records what reaches it.
 #pragma once
 
+#include <clientframework/testing/Collector.h>
 #include <tvmanager/TvManager.h>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <vector>
 
 namespace tvtest {
@@ -34,30 +32,13 @@ public:
     LISTENER_SLOT(12, PostEvent_4k2kHDMIDisableTravelingMode)
 #undef LISTENER_SLOT
 
-    // Waits until at least n events were heard; returns a copy of all.
-    std::vector<Heard> waitFor(size_t n, int timeoutMs = 5000) {
-        std::unique_lock<std::mutex> l(mMutex);
-        mCond.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return mHeard.size() >= n; });
-        return mHeard;
-    }
-    std::vector<Heard> heard() {
-        std::lock_guard<std::mutex> l(mMutex);
-        return mHeard;
-    }
-    void clear() {
-        std::lock_guard<std::mutex> l(mMutex);
-        mHeard.clear();
-    }
+    std::vector<Heard> waitFor(size_t n, int timeoutMs = 5000) { return mHeard.waitFor(n, timeoutMs); }
+    std::vector<Heard> heard() { return mHeard.heard(); }
+    void clear() { mHeard.clear(); }
 
 private:
-    void add(int slot, int32_t a, int32_t b, int32_t c) {
-        std::lock_guard<std::mutex> l(mMutex);
-        mHeard.push_back(Heard{slot, a, b, c});
-        mCond.notify_all();
-    }
-    std::mutex mMutex;
-    std::condition_variable mCond;
-    std::vector<Heard> mHeard;
+    void add(int slot, int32_t a, int32_t b, int32_t c) { mHeard.add(Heard{slot, a, b, c}); }
+    cftest::Collector<Heard> mHeard;
 };
 
 }  // namespace tvtest

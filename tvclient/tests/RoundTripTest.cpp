@@ -16,35 +16,15 @@
 
 #include "Catalogue.h"
 #include <clientframework/testing/Fixture.h>
+#include <clientframework/testing/SimJournal.h>
 #include "Listener.h"
 
 using namespace android;
 
 namespace {
 
-const char kJournal[] = "/data/middleware-sim/journal.log";
-
-std::vector<std::string> journalLines() {
-    std::ifstream in(board::path(kJournal));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// Waits until every wanted line is in the journal; returns those still missing.
-std::vector<std::string> missingFromJournal(const std::vector<std::string>& wanted) {
-    std::vector<std::string> missing;
-    for (int i = 0; i < 500; ++i) {
-        const auto lines = journalLines();
-        const std::set<std::string> have(lines.begin(), lines.end());
-        missing.clear();
-        for (const auto& w : wanted)
-            if (!have.count(w)) missing.push_back(w);
-        if (missing.empty()) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return missing;
-}
+using cftest::journalLines;
+using cftest::missingFromJournal;
 
 class TvSim : public testing::Test {
 protected:

@@ -3,11 +3,30 @@
 #include <tvmanager/TvManager.h>
 
 #include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
 
 #include <clientframework/testing/Fixture.h>
 #include <clientframework/testing/LogCapture.h>
 
 using namespace android;
+
+namespace {
+// kill() only asks: on a busy machine the process may run on for a moment, and answer what it
+// should not. Waits until the kernel shows it stopped.
+bool stoppedNow(pid_t pid) {
+    for (int i = 0; i < 500; ++i) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(in, line);
+        const size_t close = line.rfind(')');
+        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'T') return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+}  // namespace
 
 TEST(TvLookupSlow, AbsentServiceTakesAboutSixteenSeconds) {
     cftest::Board board(true);
@@ -30,6 +49,7 @@ TEST(TvLookupSlow, EntryThatDiedOnLookupIsLookedUpAgain) {
     ASSERT_TRUE(recorder.waitRegistered());
     recorder.script(9, 23);
     ASSERT_EQ(kill(recorder.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(stoppedNow(recorder.pid()));
     EXPECT_EQ(TvManager::getCurrentInputSource(), 0);
     ASSERT_EQ(kill(recorder.pid(), SIGCONT), 0);
     EXPECT_EQ(TvManager::getCurrentInputSource(), 23);

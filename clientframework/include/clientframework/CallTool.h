@@ -38,6 +38,10 @@ bool parseValue(const char* s, T& v) {
         const long long n = std::strtoll(s, &end, 0);
         v = static_cast<T>(n);
         return end != s && *end == '\0';
+    } else if constexpr (std::is_enum_v<T>) {
+        char* end = nullptr;
+        v = static_cast<T>(std::strtoll(s, &end, 0));
+        return end != s && *end == '\0';
     } else if constexpr (std::is_same_v<T, String8>) {
         v = String8(s);
         return true;
@@ -220,7 +224,6 @@ struct Arg<OutParcel> {
     Parcel* arg() { return &v; }
     void show(std::string& s, size_t) { s += " " + hex(v.data(), v.dataSize()); }
 };
-// ---- Place for the arguments of the roles still to come (constant argument, caller-sized array).
 template <class T, class L>
 struct Arg<InOutAs<T, L>> : Arg<InAs<T, L>> {
     void show(std::string& s, size_t) {
@@ -236,6 +239,68 @@ template <class T>
 struct Arg<InOutPtr<T>> : Arg<InOut<T>> {
     T* arg() { return &this->v; }
 };
+template <class T>
+struct Arg<In64<T>> : Arg<In<T>> {};
+// A memory image as hex, exactly its size.
+template <class T>
+struct Arg<RawInPtr<T>> {
+    T v{};
+    static constexpr bool takes = true;
+    bool parse(const char* s) {
+        Arg<InBytes<0>> bytes;
+        if (!bytes.parse(s) || bytes.given != sizeof(T)) return false;
+        std::memcpy(&v, bytes.v.data(), sizeof(T));
+        return true;
+    }
+    T* arg() { return &v; }
+    void show(std::string&, size_t) {}
+};
+template <class T>
+struct Arg<RawOutPtr<T>> {
+    T v{};
+    static constexpr bool takes = false;
+    bool parse(const char*) { return true; }
+    T* arg() { return &v; }
+    void show(std::string& s, size_t) { s += " " + hex(reinterpret_cast<const uint8_t*>(&v), sizeof(T)); }
+};
+// The N values as one comma-separated argument ("1,2,3,4").
+template <class T, size_t N>
+struct Arg<InArray<T, N>> {
+    T v[N] = {};
+    static constexpr bool takes = true;
+    bool parse(const char* s) {
+        const std::string text(s);
+        size_t at = 0;
+        for (size_t k = 0; k < N; ++k) {
+            const size_t comma = text.find(',', at);
+            const bool last = k + 1 == N;
+            if (last != (comma == std::string::npos)) return false;
+            if (!parseValue(text.substr(at, last ? std::string::npos : comma - at).c_str(), v[k])) return false;
+            at = comma + 1;
+        }
+        return true;
+    }
+    T* arg() { return v; }
+    void show(std::string&, size_t) {}
+};
+// Sized by the caller's count once it is known.
+template <class T, size_t S>
+struct Arg<OutSized<T, S>> {
+    std::vector<T> v;
+    static constexpr bool takes = false;
+    static constexpr size_t sizeIdx = S;
+    bool parse(const char*) { return true; }
+    bool fits(size_t size) {
+        if (size > kMaxBuffer) return false;
+        v.assign(size, T{});
+        return true;
+    }
+    T* arg() { return v.data(); }
+    void show(std::string& s, size_t) {
+        for (const T& e : v) s += " " + std::to_string(e);
+    }
+};
+// ---- Place for the arguments of the roles still to come (constant argument).
 
 template <class A, class = void>
 struct IsBuffer : std::false_type {};

@@ -233,6 +233,65 @@ struct RawOut : NoWire {
     template <size_t I, class L> static void answer(Parcel* r, L& l) { r->write(&std::get<I>(l), sizeof(T)); }
 };
 
+// A memory image behind a pointer, sent; a null pointer sends nothing (the call is not made).
+template <class T>
+struct RawInPtr : NoWire {
+    static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
+    using Local = T;
+    template <size_t I, class A> static bool sendable(A& a) { return std::get<I>(a) != nullptr; }
+    template <size_t I, class A> static void request(Parcel& d, A& a) { d.write(std::get<I>(a), sizeof(T)); }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) {
+        return d.read(&std::get<I>(l), sizeof(T)) == android::NO_ERROR;
+    }
+    template <size_t I, class L> static T* pass(L& l) { return &std::get<I>(l); }
+    template <size_t I, class A> static void sent(std::string& s, A& a) { InBytes<0>::hex(s, bytesOf(std::get<I>(a)), sizeof(T)); }
+    template <size_t I, class L> static void received(std::string& s, L& l) { InBytes<0>::hex(s, bytesOf(&std::get<I>(l)), sizeof(T)); }
+    static const uint8_t* bytesOf(const T* p) { return reinterpret_cast<const uint8_t*>(p); }
+};
+
+// Output memory image behind a pointer: a reply too short leaves it as it was, a null pointer
+// is not written through (the reply is still read past it).
+template <class T>
+struct RawOutPtr : NoWire {
+    static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
+    using Local = T;
+    template <size_t I, class A> static void reply(const Parcel& r, A& a) {
+        T v;
+        if (r.read(&v, sizeof(T)) != android::NO_ERROR) return;
+        if (T* p = std::get<I>(a)) *p = v;
+    }
+    template <size_t I, class L> static T* pass(L& l) { return &std::get<I>(l); }
+    template <size_t I, class L> static void answer(Parcel* r, L& l) { r->write(&std::get<I>(l), sizeof(T)); }
+};
+
+// Input array of N entries behind a pointer, no count on the wire; a null pointer sends
+// nothing (the call is not made).
+template <class T, size_t N>
+struct InArray : NoWire {
+    using Local = std::array<T, N>;
+    template <size_t I, class A> static bool sendable(A& a) { return std::get<I>(a) != nullptr; }
+    template <size_t I, class A> static void request(Parcel& d, A& a) {
+        const T* p = std::get<I>(a);
+        for (size_t k = 0; k < N; ++k) put<T>(d, p[k]);
+    }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) {
+        for (T& v : std::get<I>(l)) get(d, v);
+        return true;
+    }
+    template <size_t I, class L> static T* pass(L& l) { return std::get<I>(l).data(); }
+    template <size_t I, class A> static void sent(std::string& s, A& a) { text(s, std::get<I>(a)); }
+    template <size_t I, class L> static void received(std::string& s, L& l) { text(s, std::get<I>(l).data()); }
+    static void text(std::string& s, const T* p) {
+        In<T>::item(s);
+        s += '[';
+        for (size_t k = 0; k < N; ++k) {
+            if (k > 0) s += ',';
+            describe(s, p[k]);
+        }
+        s += ']';
+    }
+};
+
 // A record in the order of field list L (Wire.h), sent.
 template <class T, class L>
 struct InAs : NoWire {
@@ -313,7 +372,32 @@ struct InOutPtr : InPtr<T> {
     template <size_t I, class L> static void answer(Parcel* r, L& l) { put<T>(*r, std::get<I>(l)); }
 };
 
-// ---- Place for a caller-sized array (a role like OutBytes, sized by another parameter).
+// A caller-sized array: exactly as many values as parameter SizeIdx says, in and out of the
+// caller's buffer, no count on the wire; a null buffer is not written through. The stub refuses
+// a count a reply could not carry (answered as false, nothing allocated).
+template <class T, size_t SizeIdx>
+struct OutSized : NoWire {
+    using Local = std::vector<T>;
+    template <size_t I, class A> static void reply(const Parcel& r, A& a) {
+        T* p = std::get<I>(a);
+        const uint32_t n = static_cast<uint32_t>(std::get<SizeIdx>(a));
+        for (uint32_t k = 0; k < n; ++k) {
+            T v{};
+            get(r, v);
+            if (p != nullptr) p[k] = v;
+        }
+    }
+    template <size_t I, class L> static bool loadPayload(const Parcel&, L& l) {
+        const uint32_t n = static_cast<uint32_t>(std::get<SizeIdx>(l));
+        if (n > kMaxWireBytes) return false;
+        std::get<I>(l).assign(n, T{});
+        return true;
+    }
+    template <size_t I, class L> static T* pass(L& l) { return std::get<I>(l).data(); }
+    template <size_t I, class L> static void answer(Parcel* r, L& l) {
+        for (const T& v : std::get<I>(l)) put<T>(*r, v);
+    }
+};
 
 // Pass-through: the caller builds the whole request (token included) and supplies the reply
 // Parcel; the proxy sends the request unchanged and leaves the reply for the caller. The stub
@@ -349,6 +433,10 @@ struct PassZero {
     using Type = bool;
     static Type fromStatus(android::status_t st) { return st == 0; }
     static android::status_t toStatus(Type v) { return v ? 0 : android::UNKNOWN_ERROR; }
+};
+// No result (the stub answers 0).
+struct PassNothing {
+    using Type = void;
 };
 template <class Rule>
 struct Passed {
@@ -497,12 +585,22 @@ struct Shape<Passed<Rule>, InParcel, OutParcel> {
         const Parcel& request = std::get<0>(args);
         Parcel* reply = std::get<1>(args);
         Parcel unused;
-        return Rule::fromStatus(remote->transact(code, request, reply != nullptr ? reply : &unused, flags));
+        const android::status_t st = remote->transact(code, request, reply != nullptr ? reply : &unused, flags);
+        if constexpr (std::is_void_v<Ret>) {
+            (void)st;
+        } else {
+            return Rule::fromStatus(st);
+        }
     }
     template <class F, class T>
     static android::status_t serve(const Parcel& data, Parcel* reply, F&& invoke, T&& trace) {
         trace(std::string());
-        return Rule::toStatus(invoke(data, reply));
+        if constexpr (std::is_void_v<Ret>) {
+            invoke(data, reply);
+            return android::NO_ERROR;
+        } else {
+            return Rule::toStatus(invoke(data, reply));
+        }
     }
     template <class A>
     static std::string sent(A) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <binder/Parcel.h>
+#include <utils/Errors.h>
 #include <utils/String8.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -109,7 +111,31 @@ struct CountedList {
     }
 };
 
-// ---- Place for raw arrays inside a record (an item type like CountedList above).
+// A byte array inside a record that travels as its memory image (padded to 4 bytes by the
+// Parcel). A reply too short leaves it as it was.
+template <auto ArrayMember>
+struct RawArray {
+    template <class R>
+    static void put(Parcel& p, const R& v) {
+        p.write(&(v.*ArrayMember), sizeof(v.*ArrayMember));
+    }
+    template <class R>
+    static void get(const Parcel& p, R& v) {
+        std::remove_reference_t<decltype(v.*ArrayMember)> image;
+        if (p.read(&image, sizeof image) == android::NO_ERROR) std::memcpy(&(v.*ArrayMember), &image, sizeof image);
+    }
+    template <class R>
+    static void describe(std::string& out, const R& v) {
+        static const char digits[] = "0123456789abcdef";
+        const auto* b = reinterpret_cast<const uint8_t*>(&(v.*ArrayMember));
+        out += '<';
+        for (size_t k = 0; k < sizeof(v.*ArrayMember); ++k) {
+            out += digits[b[k] >> 4];
+            out += digits[b[k] & 15];
+        }
+        out += '>';
+    }
+};
 
 template <class T>
 void put(Parcel& p, const T& v) {

@@ -49,7 +49,7 @@ T sampleRecord(int seed) {
     auto one = [&](auto m) {
         using Item = decltype(m);
         if constexpr (std::is_member_object_pointer_v<Item>) assignSample(v.*m, k++);
-        else IsCountedList<Item>::sample(v, k++);
+        else if constexpr (IsCountedList<Item>::value) IsCountedList<Item>::sample(v, k++);
     };
     std::apply([&](auto... m) { (one(m), ...); }, L::members);
     return v;
@@ -63,6 +63,8 @@ T sampleValue(int seed) {
         return static_cast<T>(seed % 13 + 1);  // small enough to size a sample buffer
     } else if constexpr (std::is_same_v<T, String8>) {
         return String8(("s" + std::to_string(seed)).c_str());
+    } else if constexpr (std::is_enum_v<T>) {
+        return static_cast<T>(seed % 4);
     } else if constexpr (IsRecord<T>::value) {
         return sampleRecord<T, Fields<T>>(seed);
     }
@@ -160,7 +162,6 @@ struct Sample<OutParcel> {
     explicit Sample(int) {}
     Parcel* arg() { return &v; }
 };
-// ---- Place for the samples of the roles still to come (constant argument, caller-sized array).
 template <class T, class L>
 struct Sample<InOutAs<T, L>> : Sample<InAs<T, L>> {
     using Sample<InAs<T, L>>::Sample;
@@ -174,6 +175,40 @@ template <class T>
 struct Sample<InOutPtr<T>> : Sample<InPtr<T>> {
     using Sample<InPtr<T>>::Sample;
 };
+template <class T>
+struct Sample<In64<T>> : Sample<In<T>> {
+    using Sample<In<T>>::Sample;
+};
+// A memory image of distinct bytes.
+template <class T>
+struct Sample<RawInPtr<T>> {
+    T v;
+    explicit Sample(int seed) {
+        auto* b = reinterpret_cast<uint8_t*>(&v);
+        for (size_t k = 0; k < sizeof(T); ++k) b[k] = static_cast<uint8_t>(seed * 17 + k * 5);
+    }
+    T* arg() { return &v; }
+};
+template <class T>
+struct Sample<RawOutPtr<T>> : Sample<OutPtr<T>> {
+    using Sample<OutPtr<T>>::Sample;
+};
+template <class T, size_t N>
+struct Sample<InArray<T, N>> {
+    std::array<T, N> v;
+    explicit Sample(int seed) {
+        for (size_t k = 0; k < N; ++k) v[k] = sampleValue<T>(seed + static_cast<int>(k));
+    }
+    T* arg() { return v.data(); }
+};
+// Room for any sample count (sizes are below 14).
+template <class T, size_t S>
+struct Sample<OutSized<T, S>> {
+    std::vector<T> v = std::vector<T>(kSampleBuffer);
+    explicit Sample(int) {}
+    T* arg() { return v.data(); }
+};
+// ---- Place for the samples of the roles still to come (constant argument).
 
 // Calls `f` with sample arguments for the shape; returns what the request should carry.
 template <class R, class... C, class F, size_t... N>
