@@ -1,5 +1,6 @@
 #include "AesBlocks.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -10,7 +11,12 @@ namespace keyvault {
 namespace {
 
 bool hasAes() { return __builtin_cpu_supports("aes") && __builtin_cpu_supports("sse4.1"); }
-bool hasVaes() { return hasAes() && __builtin_cpu_supports("vaes") && __builtin_cpu_supports("avx2"); }
+// Not every compiler knows "vaes" for __builtin_cpu_supports: CPUID leaf 7, ECX bit 9.
+bool hasVaes() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!hasAes() || !__builtin_cpu_supports("avx2") || !__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
+    return (c & (1u << 9)) != 0;
+}
 bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
 
 AesEngine pickEngine() {
