@@ -7,6 +7,8 @@
 #include <utils/Mutex.h>
 #include <utils/RefBase.h>
 
+#include <type_traits>
+
 #include "clientframework/ServiceClient.h"
 
 namespace clientframework {
@@ -58,12 +60,18 @@ private:
 };
 
 // A forwarder of an instance facade: calls `call(connection)` on a copy of the connection taken
-// under the lock, or returns `none` without one.
-template <class IConnection, class R, class Call>
-R forward(android::Mutex& lock, const ConnectionSlot<IConnection>& slot, R none, Call&& call) {
+// under the lock, or without one returns `none` (a value, or a callable giving it, for results
+// of any type, void included).
+template <class IConnection, class None, class Call>
+decltype(auto) forward(android::Mutex& lock, const ConnectionSlot<IConnection>& slot, None&& none, Call&& call) {
     android::sp<IConnection> c = slot.get(lock);
-    if (c == nullptr) return none;
-    return call(*c);
+    if constexpr (std::is_invocable_v<None>) {
+        if (c == nullptr) return none();
+        return call(*c);
+    } else {
+        if (c == nullptr) return std::decay_t<None>(none);
+        return call(*c);
+    }
 }
 
 }  // namespace clientframework

@@ -1,10 +1,10 @@
-// Raw recorder of a TV-manager service, for the wire tests. Built on BBinder alone: it knows
+// Raw recorder of a service, for the clients' wire tests. Built on BBinder alone: it knows
 // nothing of the client's interfaces beyond code 1 of the entry object (hand back a connection).
 // Every request to the connection is recorded (code, flags, bytes) and answered with the bytes
-// scripted for its code. A control object, "tvclient.recorder", lets the test script replies,
-// take records and send raw callback transactions to the client.
+// and the status scripted for its code. A control object, NAME + ".recorder", lets the test
+// script replies, take records and send raw callback transactions to the client.
 //
-//   tvclient-recorder [--name NAME] [--delay-ms N]
+//   service-recorder [--name NAME] [--delay-ms N]      (NAME: "halvo.TvManager")
 #include <binder/Binder.h>
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
@@ -54,6 +54,15 @@ public:
         std::lock_guard<std::mutex> l(mMutex);
         mScripts[code] = std::move(reply);
     }
+    void scriptStatus(uint32_t code, status_t status) {
+        std::lock_guard<std::mutex> l(mMutex);
+        mStatuses[code] = status;
+    }
+    status_t scriptedStatus(uint32_t code) {
+        std::lock_guard<std::mutex> l(mMutex);
+        auto it = mStatuses.find(code);
+        return it == mStatuses.end() ? static_cast<status_t>(NO_ERROR) : it->second;
+    }
     std::vector<uint8_t> scripted(uint32_t code) {
         std::lock_guard<std::mutex> l(mMutex);
         auto it = mScripts.find(code);
@@ -101,6 +110,7 @@ private:
     std::condition_variable mCond;
     std::deque<Record> mRecords;
     std::map<uint32_t, std::vector<uint8_t>> mScripts;
+    std::map<uint32_t, status_t> mStatuses;
     sp<IBinder> mClient;
     int32_t mConnects = 0;
     std::map<uint32_t, int> mDelays, mInFlight, mMaxInFlight;
@@ -118,7 +128,7 @@ protected:
         gJournal.add(Record{code, flags, std::vector<uint8_t>(p, p + data.dataSize())});
         std::vector<uint8_t> answer = gJournal.scripted(code);
         if (!answer.empty()) reply->write(answer.data(), answer.size());
-        return NO_ERROR;
+        return gJournal.scriptedStatus(code);
     }
 };
 
@@ -141,7 +151,14 @@ private:
     sp<IBinder> mConnection;
 };
 
-enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7 };
+enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7, STATUS = 8, RAW_EVENT = 9 };
+
+// Sends one callback transaction to the connected client; its status, or DEAD_OBJECT without one.
+status_t sendEvent(uint32_t code, const Parcel& event) {
+    Parcel answer;
+    sp<IBinder> client = gJournal.client();
+    return client != nullptr ? client->transact(code, event, &answer, 0) : static_cast<status_t>(DEAD_OBJECT);
+}
 
 class Control : public BBinder {
 protected:
@@ -171,13 +188,28 @@ protected:
                 // code, token descriptor, three int32: sent to the client as they are
                 const uint32_t eventCode = static_cast<uint32_t>(data.readInt32());
                 const String16 descriptor = data.readString16();
-                Parcel event, answer;
+                Parcel event;
                 event.writeInterfaceToken(descriptor);
                 for (int i = 0; i < 3; ++i) event.writeInt32(data.readInt32());
-                sp<IBinder> client = gJournal.client();
-                const status_t st = client != nullptr ? client->transact(eventCode, event, &answer, 0)
-                                                      : static_cast<status_t>(DEAD_OBJECT);
-                reply->writeInt32(st);
+                reply->writeInt32(sendEvent(eventCode, event));
+                return NO_ERROR;
+            }
+            case RAW_EVENT: {
+                // code, whether a token goes first, its descriptor, then the payload's bytes
+                const uint32_t eventCode = static_cast<uint32_t>(data.readInt32());
+                const bool withToken = data.readInt32() != 0;
+                const String16 descriptor = data.readString16();
+                const int32_t n = data.readInt32();
+                const void* p = n > 0 ? data.readInplace(n) : nullptr;
+                Parcel event;
+                if (withToken) event.writeInterfaceToken(descriptor);
+                if (p != nullptr) event.writeUnpadded(p, n);
+                reply->writeInt32(sendEvent(eventCode, event));
+                return NO_ERROR;
+            }
+            case STATUS: {
+                const uint32_t forCode = static_cast<uint32_t>(data.readInt32());
+                gJournal.scriptStatus(forCode, data.readInt32());
                 return NO_ERROR;
             }
             case CONNECTS:
@@ -208,7 +240,7 @@ int main(int argc, char** argv) {
     }
     sp<IServiceManager> sm = defaultServiceManager();
     ProcessState::self()->startThreadPool();
-    sm->addService(String16("tvclient.recorder"), new Control());
+    sm->addService(String16((name + ".recorder").c_str()), new Control());
     if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     sm->addService(String16(name.c_str()), new Entry());
     std::printf("recorder: %s registered\n", name.c_str());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tvtest {
+namespace cftest {
 
 struct LogLine {
     int priority;
@@ -60,4 +60,4 @@ private:
     }
 };
 
-}  // namespace tvtest
+}  // namespace cftest

@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-namespace tvtest {
+namespace cftest {
 
 using namespace android;
 
@@ -87,10 +87,11 @@ private:
     testing_support::ScopedServiceManager mServiceManager;
 };
 
-// The raw recorder service and its control object.
+// The raw recorder (service-recorder) registered as `service`, and its control object,
+// registered as service + ".recorder".
 class Recorder {
 public:
-    enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7 };
+    enum { SCRIPT = 1, TAKE = 2, EVENT = 3, CONNECTS = 5, DELAY = 6, MAX_IN_FLIGHT = 7, STATUS = 8, RAW_EVENT = 9 };
 
     struct Record {
         uint32_t code = 0;
@@ -98,14 +99,15 @@ public:
         std::vector<uint8_t> bytes;
     };
 
-    explicit Recorder(int delayMs = 0) { start(delayMs); }
+    explicit Recorder(std::string service, int delayMs = 0) : mService(std::move(service)) { start(delayMs); }
 
     void start(int delayMs = 0) {
-        mChild.start({"tvclient-recorder", "--delay-ms", std::to_string(delayMs)});
-        mControl = waitForService("tvclient.recorder");
+        mChild.start({"service-recorder", "--name", mService, "--delay-ms", std::to_string(delayMs)});
+        mControl = waitForService((mService + ".recorder").c_str());
     }
-    // Waits for the TV-manager entry to be registered as well.
-    bool waitRegistered() { return waitForService("halvo.TvManager") != nullptr; }
+    // Waits for the service's entry to be registered as well.
+    bool waitRegistered() { return waitForService(mService.c_str()) != nullptr; }
+    pid_t pid() const { return mChild.pid(); }
     void kill() {
         mChild.stop(SIGKILL);
         mControl.clear();
@@ -135,6 +137,31 @@ public:
         const uint8_t* p = n > 0 ? static_cast<const uint8_t*>(reply.readInplace(n)) : nullptr;
         out->bytes.assign(p, p == nullptr ? p : p + n);
         return true;
+    }
+    // The status the connection answers `code` with, beside the scripted bytes (NO_ERROR unless set).
+    void scriptStatus(uint32_t code, status_t status) {
+        Parcel data, answer;
+        data.writeInt32(static_cast<int32_t>(code));
+        data.writeInt32(status);
+        mControl->transact(STATUS, data, &answer);
+    }
+    // Sends a callback transaction to the connected client: the token of `descriptor` (none when
+    // null), then the payload's bytes as they are. Returns the client's status.
+    status_t rawEvent(uint32_t code, const char* descriptor, const Parcel& payload) {
+        Parcel data, reply;
+        data.writeInt32(static_cast<int32_t>(code));
+        data.writeInt32(descriptor != nullptr ? 1 : 0);
+        data.writeString16(String16(descriptor != nullptr ? descriptor : ""));
+        data.writeInt32(static_cast<int32_t>(payload.dataSize()));
+        if (payload.dataSize() > 0) data.write(payload.data(), payload.dataSize());
+        if (mControl->transact(RAW_EVENT, data, &reply) != NO_ERROR) return DEAD_OBJECT;
+        return reply.readInt32();
+    }
+    // Any number of int32 values as the event's payload.
+    status_t rawEvent(uint32_t code, const char* descriptor, const std::vector<int32_t>& words) {
+        Parcel payload;
+        for (int32_t w : words) payload.writeInt32(w);
+        return rawEvent(code, descriptor, payload);
     }
     // Sends a raw callback transaction to the connected client; returns the client's status.
     status_t event(uint32_t code, const char* descriptor, int32_t a, int32_t b, int32_t c) {
@@ -166,8 +193,9 @@ public:
     }
 
 private:
+    std::string mService;
     Child mChild;
     sp<IBinder> mControl;
 };
 
-}  // namespace tvtest
+}  // namespace cftest

@@ -230,6 +230,82 @@ struct RawOut : NoWire {
     template <size_t I, class L> static void answer(Parcel* r, L& l) { r->write(&std::get<I>(l), sizeof(T)); }
 };
 
+// A record in the order of field list L (Wire.h), sent.
+template <class T, class L>
+struct InAs : NoWire {
+    using Local = T;
+    template <size_t I, class A> static void request(Parcel& d, A& a) { putAs<L>(d, std::get<I>(a)); }
+    template <size_t I, class L2> static bool load(const Parcel& d, L2& l) { getAs<L>(d, std::get<I>(l)); return true; }
+    template <size_t I, class L2> static decltype(auto) pass(L2& l) { return std::get<I>(l); }
+    template <size_t I, class A> static void sent(std::string& s, A& a) { In<T>::item(s); describeAs<L>(s, std::get<I>(a)); }
+    template <size_t I, class L2> static void received(std::string& s, L2& l) { In<T>::item(s); describeAs<L>(s, std::get<I>(l)); }
+};
+
+// A record in the order of field list L, read back into the caller's record (a reference): the
+// listed fields are replaced (0 when the reply is short), the others keep what the caller had.
+template <class T, class L>
+struct OutAs : NoWire {
+    using Local = T;
+    template <size_t I, class A> static void reply(const Parcel& r, A& a) { getAs<L>(r, std::get<I>(a)); }
+    template <size_t I, class L2> static decltype(auto) pass(L2& l) { return std::get<I>(l); }
+    template <size_t I, class L2> static void answer(Parcel* r, L2& l) { putAs<L>(*r, std::get<I>(l)); }
+};
+
+// As OutAs, behind a pointer; a null pointer is not written through (the reply is still read).
+template <class T, class L>
+struct OutPtrAs : NoWire {
+    using Local = T;
+    template <size_t I, class A> static void reply(const Parcel& r, A& a) {
+        T* p = std::get<I>(a);
+        if (p != nullptr) {
+            getAs<L>(r, *p);
+        } else {
+            T scratch{};
+            getAs<L>(r, scratch);
+        }
+    }
+    template <size_t I, class L2> static T* pass(L2& l) { return &std::get<I>(l); }
+    template <size_t I, class L2> static void answer(Parcel* r, L2& l) { putAs<L>(*r, std::get<I>(l)); }
+};
+
+// ---- Place for a constant argument (a role that sends a fixed value the caller does not give).
+
+// ---- Place for a caller-sized array (a role like OutBytes, sized by another parameter).
+
+// Pass-through: the caller builds the whole request (token included) and supplies the reply
+// Parcel; the proxy sends the request unchanged and leaves the reply for the caller. The stub
+// hands the request, just after the token, and the reply to the implementation. A row's shape
+// is (Passed<Rule>, InParcel, OutParcel); Rule turns the transaction status into the result
+// and the implementation's result into the stub's status.
+struct InParcel : NoWire {
+    using Local = const Parcel*;
+};
+struct OutParcel : NoWire {
+    using Local = Parcel*;
+};
+// The status itself.
+struct PassStatus {
+    using Type = android::status_t;
+    static Type fromStatus(android::status_t st) { return st; }
+    static android::status_t toStatus(Type v) { return v; }
+};
+// True for a positive status (the stub answers 1 for true, 0 for false).
+struct PassPositive {
+    using Type = bool;
+    static Type fromStatus(android::status_t st) { return st > 0; }
+    static android::status_t toStatus(Type v) { return v ? 1 : 0; }
+};
+// True for status 0 (the stub answers 0 for true, UNKNOWN_ERROR for false).
+struct PassZero {
+    using Type = bool;
+    static Type fromStatus(android::status_t st) { return st == 0; }
+    static android::status_t toStatus(Type v) { return v ? 0 : android::UNKNOWN_ERROR; }
+};
+template <class Rule>
+struct Passed {
+    using Type = typename Rule::Type;
+};
+
 // Result codecs. A plain type R stands for Result<R>.
 template <class R>
 struct Result {
@@ -351,6 +427,29 @@ private:
         std::string s;
         (C::template sent<I>(s, a), ...);
         return s;
+    }
+};
+
+template <class Rule>
+struct Shape<Passed<Rule>, InParcel, OutParcel> {
+    using Ret = typename Rule::Type;
+    using Locals = std::tuple<const Parcel*, Parcel*>;
+
+    template <class A>
+    static Ret call(android::IBinder* remote, const android::String16&, uint32_t code, uint32_t flags, A args) {
+        const Parcel& request = std::get<0>(args);
+        Parcel* reply = std::get<1>(args);
+        Parcel unused;
+        return Rule::fromStatus(remote->transact(code, request, reply != nullptr ? reply : &unused, flags));
+    }
+    template <class F, class T>
+    static android::status_t serve(const Parcel& data, Parcel* reply, F&& invoke, T&& trace) {
+        trace(std::string());
+        return Rule::toStatus(invoke(data, reply));
+    }
+    template <class A>
+    static std::string sent(A) {
+        return std::string();
     }
 };
 
