@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Journal.h"
+#include "SimMediaManagers.h"
 #include "SimTvManager.h"
 
 using namespace android;
@@ -27,6 +28,11 @@ int main(int argc, char** argv) {
     sp<IServiceManager> sm = defaultServiceManager();
     if (sm == nullptr || sm->addService(String16("halvo.TvManager"), new sim::SimTvService(journal)) != NO_ERROR) {
         std::fprintf(stderr, "middleware-sim: cannot register halvo.TvManager\n");
+        return 1;
+    }
+    if (sm->addService(String16("halvo.AudioManager"), new sim::SimAudioManager(journal)) != NO_ERROR ||
+        sm->addService(String16("halvo.PipManager"), new sim::SimPipManager(journal)) != NO_ERROR) {
+        std::fprintf(stderr, "middleware-sim: cannot register the audio and PIP managers\n");
         return 1;
     }
     std::printf("middleware-sim: halvo.TvManager registered\n");
