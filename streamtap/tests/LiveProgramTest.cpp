@@ -6,6 +6,8 @@
 #include <binder/IServiceManager.h>
 #include <binder/ProcessState.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -141,6 +143,11 @@ TEST_F(LiveProgram, VideoIsH264OfTheRequestedSize) {
 }
 
 TEST_F(LiveProgram, AudioCarriesTheTonesAndTheAacDumpIsAdts) {
+    // A link planted where the PCM dump goes is not followed: that dump is not written.
+    const std::string target = root.path() + "/elsewhere";
+    ASSERT_EQ(peer::run_command("touch " + target + " && ln -s " + target + " " + root.path() +
+                                "/data/app/streamtaptestaudio.pcm"),
+              0);
     start();
     const std::string pcm = root.path() + "/a.pcm";
     std::string out;
@@ -166,6 +173,11 @@ TEST_F(LiveProgram, AudioCarriesTheTonesAndTheAacDumpIsAdts) {
               0)
         << probe;
     EXPECT_EQ(probe, "aac,48000,2\n");
+    struct stat st;
+    ASSERT_EQ(stat((root.path() + "/data/app/streamtaptestaudio.aac").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(readFile(target), "") << "written through the link";
+    EXPECT_NE(log().find("/n open /data/app/streamtaptestaudio.pcm failed /n"), std::string::npos);
 }
 
 TEST_F(LiveProgram, FiveClientsFromFiveAddressesAllDecodeBothTracks) {
@@ -289,7 +301,13 @@ TEST_F(LiveProgram, FiftyPlayCyclesLeaveDescriptorsThreadsAndMemoryAsTheyWere) {
     }
     EXPECT_EQ(fd_count(pid()), fds0);
     EXPECT_EQ(proc_count(pid(), "Threads:"), threads0);
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_LT(proc_count(pid(), "VmRSS:") - rss0, 4096) << "kB";
+#else
+    // The address sanitizer holds freed memory back in quarantine: there its leak check at the
+    // program's exit (TearDown) stands for this bound.
+    (void)rss0;
+#endif
 }
 
 }  // namespace
