@@ -10,8 +10,10 @@ set(TEST_ENVIRONMENT "PROJECT_BIN=${CMAKE_BINARY_DIR}/bin;PROJECT_SOURCE=${CMAKE
 if(SANITIZE MATCHES "thread")
   # Debian's libutils is not instrumented: its atomic reference counts are invisible to the
   # sanitizer, so an sp dropped on one thread and the object freed on another reads as a race.
-  # Programs started by tests inherit this through the environment.
-  file(WRITE ${CMAKE_BINARY_DIR}/tsan.supp "race:libutils.so\n")
+  # When the last sp of a proxy goes on another thread, the report's top frame is the proxy's
+  # destructor and libutils is not in it. Programs started by tests inherit this through the
+  # environment.
+  file(WRITE ${CMAKE_BINARY_DIR}/tsan.supp "race:libutils.so\nrace_top:~Bp\n")
   string(APPEND TEST_ENVIRONMENT ";TSAN_OPTIONS=suppressions=${CMAKE_BINARY_DIR}/tsan.supp")
 endif()
 

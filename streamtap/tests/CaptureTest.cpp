@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <atomic>
 #include <thread>
 
 #include "ChildProcess.h"
@@ -200,6 +201,22 @@ TEST_F(Capture, EachDescribeReplacesThePipRegistration) {
     size_t n = 0;
     for (size_t at = mw.find("pip 1 disconnect"); at != std::string::npos; at = mw.find("pip 1 disconnect", at + 1)) ++n;
     EXPECT_EQ(n, 2u) << mw;
+}
+
+}  // namespace
+
+namespace {
+
+// DESCRIBEs on this thread while events close the PIP manager on binder threads: the handle
+// they share is swapped and dropped without a crash or a hang.
+TEST_F(Capture, DescribesAndClosingEventsAtOnce) {
+    std::atomic<bool> run{true};
+    std::thread events([&] {
+        while (run.load()) pip_send(1);
+    });
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(describe(640, 480, 3, 1), 0);
+    run.store(false);
+    events.join();
 }
 
 }  // namespace
