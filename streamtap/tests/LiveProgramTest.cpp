@@ -137,7 +137,12 @@ TEST_F(LiveProgram, VideoIsH264OfTheRequestedSize) {
                                              url("127.0.0.1", c.w, c.h, c.kind) + "'",
                                          &out);
         EXPECT_EQ(rc, 0) << out;
-        EXPECT_EQ(out, "h264," + std::to_string(c.w) + "," + std::to_string(c.h) + "\n") << log().substr(0, 3000);
+        // The decoder's complaints about pictures before the first key picture (a slow build can
+        // miss it) come on the same output: the stream line is the one that counts.
+        const size_t at = out.rfind("h264,");
+        EXPECT_EQ(at == std::string::npos ? out : out.substr(at),
+                  "h264," + std::to_string(c.w) + "," + std::to_string(c.h) + "\n")
+            << out << log().substr(0, 3000);
         EXPECT_NE(media().find(c.res), std::string::npos) << media();
     }
 }
@@ -226,6 +231,15 @@ TEST_F(LiveProgram, EncoderLibraryFaultsCostAudioOnly) {
         peer::RtspClient cl;
         play(cl, url("127.0.0.1", 640, 480, "sd"), v, a);
         EXPECT_TRUE(v.wait_for(40, 10000)) << "video goes on";
+        // A new capture starts with its parameter sets and a key picture.
+        const std::vector<Bytes> nals = peer::depacketize_h264(v.packets());
+        ASSERT_GE(nals.size(), 3u);
+        EXPECT_EQ(nals[0][0] & 0x1F, 7);
+        EXPECT_EQ(nals[1][0] & 0x1F, 8);
+        size_t k = 2;
+        while (k < nals.size() && (nals[k][0] & 0x1F) == 6) ++k;  // the encoder's SEI
+        ASSERT_LT(k, nals.size());
+        EXPECT_EQ(nals[k][0] & 0x1F, 5) << "the first picture is a key picture";
         usleep(2000000);
         EXPECT_EQ(cl.request("TEARDOWN", url("127.0.0.1", 640, 480, "sd")).status, 200);
         EXPECT_GE(a.count(), c.minAudio);
