@@ -1,22 +1,12 @@
-# streamtap: the RTSP server on port 554, with the host's stand-ins for the media recorder
-# (h264feed, into the binder service "streamtap.rtp") and the audio recorder with its AAC
-# encoder (an ADTS file that streamtap's host capture replays while a client plays).
-st_media=$BOARD_ROOT/data/streamtap
-mkdir -p "$st_media"
-timeout -k 5 120 ffmpeg -nostdin -hide_banner -loglevel error -y \
-  -f lavfi -i testsrc=size=640x480:rate=25 -t 20 -c:v libx264 -threads 1 -profile:v baseline \
-  -level 3.0 -pix_fmt yuv420p -g 25 -bf 0 -b:v 1500k -maxrate 1500k -bufsize 1500k \
-  -x264-params repeat-headers=1 -f h264 "$st_media/clip.h264" >"$logs/streamtap-media.log" 2>&1
-timeout -k 5 120 ffmpeg -nostdin -hide_banner -loglevel error -y \
-  -f lavfi -i sine=frequency=440:sample_rate=48000 -t 20 -ac 2 -ar 48000 -c:a aac -b:a 128k \
-  -f adts "$st_media/clip.aac" >>"$logs/streamtap-media.log" 2>&1
-
+# streamtap: the RTSP server on port 554 with its real capture: the camera and media recorder
+# stand-ins encode a test picture (the panel picture on top in mode 1), the audio recorder gives
+# two tones, the AAC encoder library comes from build/lib/platform, the board's system library
+# folder.
 if [ "$(id -u)" -ne 0 ]; then
   tell "streamtap: not started (it serves RTSP on port 554, which needs root)"
-elif [ ! -s "$st_media/clip.h264" ] || [ ! -s "$st_media/clip.aac" ]; then
-  tell "streamtap: not started (ffmpeg could not make its media, see $logs/streamtap-media.log)"
 else
-  start streamtap env HOST_STREAMTAP_AAC="$st_media/clip.aac" "$bin/streamtap"
-  start h264feed "$bin/h264feed" -r 25 "$st_media/clip.h264"
-  tell "streamtap: rtsp://127.0.0.1:554/vistrel  (e.g. ffprobe -rtsp_transport udp rtsp://127.0.0.1:554/vistrel)"
+  mkdir -p "$BOARD_ROOT/data/app" "$BOARD_ROOT/data/media"
+  start streamtap env LD_LIBRARY_PATH="$build/lib/platform" "$bin/streamtap"
+  st_url='rtsp://127.0.0.1:554/vistrel.k=1280&&k=720&&k=hd1&&k=allwithosd&&k=0&&k=0&&k=0&&k=followmain&&k=25'
+  tell "streamtap: $st_url  (e.g. ffprobe -rtsp_transport udp '$st_url'; media journal: $BOARD_ROOT/data/media/journal.log; PIP event: BOARD_ROOT=$BOARD_ROOT $bin/pipmanager-call sendEvent 1)"
 fi

@@ -23,6 +23,7 @@
 #include "SimScanManager.h"
 #include "SimTimerManager.h"
 #include "SimPlayer.h"
+#include "SimMediaManagers.h"
 #include "SimTvManager.h"
 
 using namespace android;
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
         {"halvo.channelManager", new sim::SimChannelService(journal, tv)},
         {"halvo.TimerManager", new sim::SimTimerService(journal)},
         {"halvo.PlayerImpl", player},
+        {"halvo.AudioManager", new sim::SimAudioManager(journal)},
+        {"halvo.PipManager", new sim::SimPipManager(journal)},
     };
     for (const auto& s : services) {
         if (sm == nullptr || sm->addService(String16(s.name), s.service) != NO_ERROR) {

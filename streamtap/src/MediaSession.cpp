@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 #include "streamtap/Capture.h"
 #include "streamtap/RtspServerConfig.h"
@@ -18,6 +19,70 @@ const char* h264_parameter_sets(int width) {
         return "profile-level-id=42401E; sprop-parameter-sets=Z0JAHqbBQfoQAAADABAAAAMCgPECLg==,aMpDiA==; "
                "packetization-mode=1;";
     }
+}
+
+namespace {
+
+// Sets seen per capture size; one size at a time is captured.
+std::mutex g_learned_lock;
+int g_learned_w = 0;
+int g_learned_h = 0;
+std::string g_learned_sps;
+std::string g_learned_pps;
+
+std::string base64(const std::string& in) {
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    size_t i = 0;
+    for (; i + 2 < in.size(); i += 3) {
+        const unsigned v = static_cast<uint8_t>(in[i]) << 16 | static_cast<uint8_t>(in[i + 1]) << 8 |
+                           static_cast<uint8_t>(in[i + 2]);
+        out += {k[v >> 18], k[(v >> 12) & 63], k[(v >> 6) & 63], k[v & 63]};
+    }
+    if (i + 1 == in.size()) {
+        const unsigned v = static_cast<uint8_t>(in[i]) << 16;
+        out += {k[v >> 18], k[(v >> 12) & 63], '=', '='};
+    } else if (i + 2 == in.size()) {
+        const unsigned v = static_cast<uint8_t>(in[i]) << 16 | static_cast<uint8_t>(in[i + 1]) << 8;
+        out += {k[v >> 18], k[(v >> 12) & 63], k[(v >> 6) & 63], '='};
+    }
+    return out;
+}
+
+}  // namespace
+
+void h264_learn_parameter_set(const uint8_t* nal, size_t length) {
+    if (nal == nullptr || length < 2) return;
+    const int type = nal[0] & 0x1F;
+    // A sequence set needs its profile and level bytes for the SDP.
+    if ((type != 7 || length < 4) && type != 8) return;
+    int w = 0;
+    int h = 0;
+    get_video_resolution(&w, &h);
+    if (w == 0 || h == 0) return;
+    std::lock_guard<std::mutex> g(g_learned_lock);
+    if (w != g_learned_w || h != g_learned_h) {
+        g_learned_sps.clear();
+        g_learned_pps.clear();
+        g_learned_w = w;
+        g_learned_h = h;
+    }
+    (type == 7 ? g_learned_sps : g_learned_pps).assign(reinterpret_cast<const char*>(nal), length);
+}
+
+std::string h264_fmtp(int width, int height) {
+    {
+        std::lock_guard<std::mutex> g(g_learned_lock);
+        if (width != 0 && width == g_learned_w && height == g_learned_h && !g_learned_sps.empty() &&
+            !g_learned_pps.empty()) {
+            char level[8];
+            snprintf(level, sizeof level, "%02X%02X%02X", static_cast<uint8_t>(g_learned_sps[1]),
+                     static_cast<uint8_t>(g_learned_sps[2]), static_cast<uint8_t>(g_learned_sps[3]));
+            return std::string("profile-level-id=") + level + "; sprop-parameter-sets=" + base64(g_learned_sps) +
+                   "," + base64(g_learned_pps) + "; packetization-mode=1;";
+        }
+    }
+    return h264_parameter_sets(width);
 }
 
 std::string aac_config_text(int sample_rate, int channels) {
@@ -45,7 +110,7 @@ std::string H264MediaSession::GetMediaSdp(int payload_type, int control) {
     const std::string v = std::to_string(cfg->m_video_payload_type);
     std::string s = "m=video 0 RTP/AVP " + v + "\r\n";
     s += "a=rtpmap:" + v + " H264/" + std::to_string(cfg->m_video_clock.load()) + "\r\n";
-    s += "a=fmtp:" + v + " " + h264_parameter_sets(w) + "\r\n";
+    s += "a=fmtp:" + v + " " + h264_fmtp(w, h) + "\r\n";
     if (control) s += "a=control:trackID=" + std::to_string(payload_type - 95) + "\r\n";
     return s;
 }

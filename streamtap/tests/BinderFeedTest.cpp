@@ -1,6 +1,5 @@
-// H.264 units through the binder service "streamtap.rtp" of the running program, out as RTP;
-// and the board's whole set-up (program, h264feed, ADTS replay) played by ffprobe and by the
-// test's own receiver. Port 554 inside a private network namespace, as root.
+// H.264 units through the binder service "streamtap.rtp" of the running program, out as RTP.
+// Port 554 inside a private network namespace, as root.
 #include <gtest/gtest.h>
 
 #include <binder/IBinder.h>
@@ -89,60 +88,6 @@ TEST(BinderFeed, TransactionsBecomeRtp) {
     EXPECT_EQ(peer::depacketize_h264(rx.packets()), expect);
     for (const auto& p : rx.packets()) EXPECT_EQ(p.ssrc, 10u);
 
-    st.signal(SIGTERM);
-    EXPECT_EQ(st.wait(10000), 0);
-}
-
-TEST(BinderFeed, BoardSetupPlaysForFfprobeAndReceiver) {
-    std::string why;
-    if (!child::private_network(&why)) GTEST_SKIP() << why;
-    testing_support::ScopedBoardRoot root;
-    testing_support::ScopedServiceManager sm;
-    std::string h264 = root.path() + "/clip.h264";
-    std::string aac = root.path() + "/clip.aac";
-    ASSERT_TRUE(peer::make_h264(h264, 3));
-    ASSERT_TRUE(peer::make_aac(aac, 3));
-    child::Child st({child::program("streamtap")}, root.path() + "/st.log",
-                    {"HOST_BINDER_LOOKUP_PAUSE_MS=50", "HOST_STREAMTAP_AAC=" + aac});
-    child::Child feed({child::program("h264feed"), "-r", "25", h264}, root.path() + "/feed.log",
-                      {"HOST_BINDER_LOOKUP_PAUSE_MS=50"});
-    ASSERT_TRUE(child::wait_listening(554, 10000)) << testing_support::readFile(root.path() + "/st.log");
-
-    std::string out;
-    int rc = peer::run_command("timeout -k 5 30 ffprobe -v error -rtsp_transport udp -show_entries "
-                               "stream=codec_name -of csv=p=0 rtsp://127.0.0.1:554/vistrel",
-                               &out);
-    EXPECT_EQ(rc, 0) << out << testing_support::readFile(root.path() + "/feed.log");
-    EXPECT_NE(out.find("h264"), std::string::npos) << out;
-    EXPECT_NE(out.find("aac"), std::string::npos) << out;
-
-    Bytes stream;
-    ASSERT_TRUE(mediafeed::read_file(h264, &stream));
-    std::vector<Bytes> fed_nals = mediafeed::split_annexb(stream);
-    std::vector<Bytes> fed_aus;
-    for (const Bytes& f : mediafeed::read_adts_frames(aac)) fed_aus.emplace_back(f.begin() + 7, f.end());
-
-    // ffprobe's TEARDOWN stopped the pipeline; a new client starts it from the first unit.
-    peer::RtpReceiver vrx;
-    peer::RtpReceiver arx;
-    peer::RtspClient c;
-    ASSERT_TRUE(c.connect(554));
-    ASSERT_EQ(c.request("DESCRIBE", "rtsp://127.0.0.1:554/vistrel").status, 200);
-    ASSERT_EQ(c.request("SETUP", "rtsp://127.0.0.1:554/vistrel/trackID=1", transport_for(vrx.port())).status, 200);
-    ASSERT_EQ(c.request("SETUP", "rtsp://127.0.0.1:554/vistrel/trackID=2", transport_for(arx.port())).status, 200);
-    ASSERT_EQ(c.request("PLAY", "rtsp://127.0.0.1:554/vistrel").status, 200);
-    EXPECT_TRUE(vrx.wait_for(100, 10000));
-    EXPECT_TRUE(arx.wait_for(100, 10000));
-    c.request("TEARDOWN", "rtsp://127.0.0.1:554/vistrel");
-    std::vector<Bytes> nals = peer::depacketize_h264(vrx.packets());
-    std::vector<Bytes> aus = peer::depacketize_aac(arx.packets());
-    ASSERT_GT(nals.size(), 40u) << testing_support::readFile(root.path() + "/st.log").substr(0, 20000);
-    ASSERT_GT(aus.size(), 60u);
-    EXPECT_EQ(peer::find_cyclic(fed_nals, nals), 0) << "H.264 through binder damaged or out of order";
-    EXPECT_EQ(peer::find_cyclic(fed_aus, aus), 0) << "AAC frames damaged or out of order";
-
-    feed.signal(SIGTERM);
-    EXPECT_EQ(feed.wait(10000), 0);
     st.signal(SIGTERM);
     EXPECT_EQ(st.wait(10000), 0);
 }

@@ -61,6 +61,7 @@ public:
     void signal(int sig) {
         if (mPid > 0) kill(mPid, sig);
     }
+    pid_t pid() const { return mPid; }
 
 private:
     pid_t mPid = -1;

@@ -3,6 +3,7 @@
 #include "streamtap/Capture.h"
 #include "streamtap/MediaSession.h"
 #include "streamtap/RtspServerConfig.h"
+#include "streamtap/StreamtapService.h"
 
 namespace {
 
@@ -61,6 +62,30 @@ TEST_F(Sdp, ParameterSetsByWidth) {
         std::string block = p.GetMediaSession(0)->GetMediaSdp(96, 1);
         EXPECT_NE(block.find(std::string("a=fmtp:96 ") + c.text + "\r\n"), std::string::npos) << c.w;
     }
+}
+
+TEST_F(Sdp, ParameterSetsTheEncoderSentStandForTheirSizeOnly) {
+    // A 1280x720 capture's units: sequence and picture sets, then a picture, as they arrive.
+    const uint8_t unit[] = {0, 0, 0, 1, 0x67, 0x42, 0xC0, 0x1F, 0xDA, 0x01,  // SPS
+                            0, 0, 0, 1, 0x68, 0xCE, 0x3C, 0x80,              // PPS
+                            0, 0, 0, 1, 0x65, 0x88, 0x84};                   // IDR
+    set_video_resolution(1280, 720);
+    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find(k320), std::string::npos) << "nothing seen yet";
+    streamtap_handle_unit(unit, sizeof unit);
+    const std::string learned = "profile-level-id=42C01F; sprop-parameter-sets=Z0LAH9oB,aM48gA==; packetization-mode=1;";
+    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find("a=fmtp:96 " + learned + "\r\n"), std::string::npos)
+        << p.GetMediaSession(0)->GetMediaSdp(96, 1);
+    set_video_resolution(1280, 1080);
+    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find(k320), std::string::npos) << "another size";
+    set_video_resolution(640, 480);
+    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find(k640), std::string::npos);
+    set_video_resolution(1280, 720);
+    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find(learned), std::string::npos);
+    // Sets seen at another size replace them.
+    set_video_resolution(640, 480);
+    streamtap_handle_unit(unit, 18);
+    set_video_resolution(1280, 720);
+    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find(k320), std::string::npos);
 }
 
 TEST(SdpAac, ConfigText) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ServerHarness.h"
+#include "mediafeed/AdtsFeeder.h"
 #include "mediafeed/MediaFiles.h"
 #include "streamtap/Capture.h"
 #include "streamtap/RtpSender.h"
@@ -61,11 +62,12 @@ protected:
         ASSERT_FALSE(units.empty());
         ASSERT_FALSE(fed_aus.empty());
         video.reset(new VideoSource(units));
-        setenv("HOST_STREAMTAP_AAC", aac.c_str(), 1);
         harness::on_video_open = [this] { video->start(); };
         harness::on_video_close = [this] { video->stop(); };
-        harness::on_audio_open = [] { start_audio_record_enc(); };
-        harness::on_audio_close = [] { stop_audio_record_enc(); };
+        harness::on_audio_open = [this] {
+            audio.start(aac, [](const uint8_t* d, int n) { return rtsp_service_push_aac(d, n, 0); });
+        };
+        harness::on_audio_close = [this] { audio.stop(); };
         // The hooks are in place before the server's threads start.
         server.reset(new harness::Server);
         ASSERT_TRUE(server->ok());
@@ -75,8 +77,9 @@ protected:
         server.reset();
         harness::on_video_open = nullptr;
         harness::on_video_close = nullptr;
+        harness::on_audio_open = nullptr;
+        harness::on_audio_close = nullptr;
         video.reset();
-        unsetenv("HOST_STREAMTAP_AAC");
     }
 
     // One SSRC and unbroken sequence numbers per track, and what was fed, in order, undamaged.
@@ -88,6 +91,7 @@ protected:
     std::string h264, aac;
     std::vector<Bytes> units, fed_nals, fed_aus;
     std::unique_ptr<VideoSource> video;
+    mediafeed::AdtsFeeder audio;
 };
 
 void expect_one_stream(const std::vector<peer::RtpPacket>& ps, int pt) {

@@ -1,4 +1,4 @@
-// h264feed [-r FPS] [--always] FILE
+// h264feed [-r FPS] FILE
 // The board's media component: H.264 access units of FILE (Annex-B) to "streamtap.rtp",
 // one transaction (code 0: int32 n, n bytes, int32 0) per unit at FPS, looping the file.
 #include <chrono>
@@ -12,7 +12,6 @@
 #include <binder/IServiceManager.h>
 #include <binder/Parcel.h>
 #include <binder/ProcessState.h>
-#include <cutils/properties.h>
 
 #include "mediafeed/MediaFiles.h"
 
@@ -21,18 +20,11 @@ namespace {
 volatile sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
 
-bool recording() {
-    char value[PROPERTY_VALUE_MAX];
-    property_get("host.mediarecorder.recording", value, "0");
-    return strcmp(value, "1") == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* usage = "usage: h264feed [-r FPS] [--always] FILE\n";
+    const char* usage = "usage: h264feed [-r FPS] FILE\n";
     double fps = 25.0;
-    bool always = false;
     const char* file = nullptr;
     bool bad = false;
     for (int i = 1; i < argc && !bad; ++i) {
@@ -45,7 +37,7 @@ int main(int argc, char** argv) {
             fps = strtod(argv[++i], &end);
             bad = end == argv[i] || *end != '\0';
         } else if (strcmp(argv[i], "--always") == 0) {
-            always = true;
+            // Sending without a pause was once a choice; it is the only way now.
         } else if (argv[i][0] == '-' || file != nullptr) {
             bad = true;  // an option this tool lacks, a value missing, or a second file
         } else {
@@ -80,14 +72,9 @@ int main(int argc, char** argv) {
 
     using clock = std::chrono::steady_clock;
     const auto period = std::chrono::nanoseconds(static_cast<long long>(1e9 / fps));
-    while (!g_stop) {
-        if (!always && !recording()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            continue;
-        }
-        // Each recording starts at the first unit, so a client gets parameter sets first.
+    {
         auto next = clock::now();
-        for (size_t i = 0; !g_stop && (always || recording()); i = (i + 1) % units.size()) {
+        for (size_t i = 0; !g_stop; i = (i + 1) % units.size()) {
             android::Parcel data;
             android::Parcel reply;
             data.writeInt32(static_cast<int32_t>(units[i].size()));

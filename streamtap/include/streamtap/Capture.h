@@ -1,5 +1,5 @@
-// The capture seam: what the RTSP side needs of video and audio capture. The host build's
-// capture stands in for the camera, media recorder, audio recorder and AAC encoder.
+// The capture seam: what the RTSP side needs of video and audio capture (livecamera.cpp,
+// audiocapture.cpp).
 #pragma once
 
 #include <atomic>

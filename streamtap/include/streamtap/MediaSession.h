@@ -1,6 +1,8 @@
 // The presentation "vistrel" with its tracks, and the SDP that DESCRIBE returns.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,11 @@ public:
 std::string aac_config_text(int sample_rate, int channels);
 // The fmtp parameter-set text chosen by capture width.
 const char* h264_parameter_sets(int width);
+// A sequence or picture parameter set (NAL without start code) the encoder sent while capturing
+// at the current capture size; the SDP for that size then carries what is really sent.
+void h264_learn_parameter_set(const uint8_t* nal, size_t length);
+// The fmtp text for a capture size: the learned sets of that size, else the table by width.
+std::string h264_fmtp(int width, int height);
 
 class MediaPresentation {
 public:

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 
 // Registers the service and starts the binder pool on a thread of its own; false when that
@@ -16,3 +17,5 @@ int streamtap_handle_unit(const uint8_t* data, size_t length);
 int sendppsandspsframe(const uint8_t* data, int length);
 // Closes the H.264 dump file (video capture close).
 void close_h264_dump();
+// A dump file at a board path, new and empty, mode 0600, not through a link; null on failure.
+FILE* open_dump(const char* boardName);

@@ -1,0 +1,327 @@
+// streamtap with its real capture (camera and recorder stand-ins, audio recorder and the AAC
+// encoder library), the simulated middleware and outside players: port 554 in a private network
+// namespace, as root; skipped otherwise.
+#include <gtest/gtest.h>
+
+#include <binder/IServiceManager.h>
+#include <binder/ProcessState.h>
+
+#include <sys/stat.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "RtpPeer.h"
+#include "binder_testing/ScopedServiceManager.h"
+#include "mediafeed/MediaFiles.h"
+#include "testing/BoardRoot.h"
+#include "testing/Capture.h"
+
+namespace {
+
+using peer::Bytes;
+using peer::transport_for;
+using testing_support::readFile;
+
+std::string url(const std::string& host, int w, int h, const std::string& kind, int audio_dump = 0,
+                const std::string& follow = "followmain") {
+    return "rtsp://" + host + ":554/vistrel.k=" + std::to_string(w) + "&&k=" + std::to_string(h) + "&&k=" + kind +
+           "&&k=allwithosd&&k=0&&k=0&&k=" + std::to_string(audio_dump) + "&&k=" + follow + "&&k=25";
+}
+
+std::string lib_dir(const std::string& sub) { return testing_support::binDir() + "/../lib/" + sub; }
+
+// Power of one frequency in a channel of interleaved stereo samples.
+double goertzel(const std::vector<int16_t>& s, int channel, double freq, double rate) {
+    const double w = 2 * M_PI * freq / rate;
+    const double c = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (size_t k = static_cast<size_t>(channel); k < s.size(); k += 2) {
+        const double s0 = s[k] + c * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return s1 * s1 + s2 * s2 - c * s1 * s2;
+}
+
+// The strongest frequency between lo and hi Hz, in 2 Hz steps.
+double peak(const std::vector<int16_t>& s, int channel, double lo, double hi) {
+    double best = lo, bestPower = -1;
+    for (double f = lo; f <= hi; f += 2) {
+        const double p = goertzel(s, channel, f, 48000);
+        if (p > bestPower) {
+            bestPower = p;
+            best = f;
+        }
+    }
+    return best;
+}
+
+long proc_count(pid_t pid, const char* what) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line)) {
+        if (line.rfind(what, 0) == 0) return std::atol(line.c_str() + strlen(what));
+    }
+    return -1;
+}
+
+long fd_count(pid_t pid) {
+    std::string out;
+    peer::run_command("ls /proc/" + std::to_string(pid) + "/fd | wc -l", &out);
+    return std::atol(out.c_str());
+}
+
+class LiveProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!child::private_network(&why)) GTEST_SKIP() << why;
+        android::ProcessState::self()->startThreadPool();
+        ASSERT_EQ(peer::run_command("mkdir -p " + root.path() + "/data/app"), 0);
+        sim.reset(new child::Child({child::program("middleware-sim")}, root.path() + "/sim.log"));
+        for (int i = 0; i < 500 && !registered(); ++i) usleep(10000);
+        ASSERT_TRUE(registered()) << readFile(root.path() + "/sim.log");
+    }
+    void TearDown() override {
+        if (st) {
+            st->signal(SIGTERM);
+            EXPECT_EQ(st->wait(15000), 0) << "streamtap did not end cleanly\n" << log().substr(0, 4000);
+            EXPECT_EQ(log().find("ERROR: "), std::string::npos) << "sanitizer report:\n" << log().substr(0, 4000);
+        }
+        st.reset();
+        sim.reset();
+    }
+    static bool registered() {
+        return android::defaultServiceManager()->checkService(android::String16("halvo.PipManager")) != nullptr;
+    }
+    void start(const std::string& libs = lib_dir("platform")) {
+        st.reset(new child::Child({child::program("streamtap")}, root.path() + "/st.log",
+                                  {"HOST_BINDER_LOOKUP_PAUSE_MS=50", "LD_LIBRARY_PATH=" + libs}));
+        ASSERT_TRUE(child::wait_listening(554, 10000)) << log();
+    }
+    std::string log() { return readFile(root.path() + "/st.log"); }
+    std::string media() { return readFile(root.path() + "/data/media/journal.log"); }
+    pid_t pid() { return st ? st->pid() : -1; }
+
+    // DESCRIBE, both SETUPs, PLAY on `c`; the receivers get the two tracks.
+    void play(peer::RtspClient& c, const std::string& u, peer::RtpReceiver& v, peer::RtpReceiver& a) {
+        ASSERT_TRUE(c.connect(554));
+        ASSERT_EQ(c.request("DESCRIBE", u).status, 200);
+        ASSERT_EQ(c.request("SETUP", u + "/trackID=1", transport_for(v.port())).status, 200);
+        ASSERT_EQ(c.request("SETUP", u + "/trackID=2", transport_for(a.port())).status, 200);
+        ASSERT_EQ(c.request("PLAY", u).status, 200);
+    }
+
+    testing_support::ScopedBoardRoot root;
+    testing_support::ScopedServiceManager sm;
+    std::unique_ptr<child::Child> sim;
+    std::unique_ptr<child::Child> st;
+};
+
+TEST_F(LiveProgram, VideoIsH264OfTheRequestedSize) {
+    start();
+    struct Case {
+        int w, h;
+        const char* kind;
+        const char* res;
+    };
+    for (const Case& c : {Case{1280, 720, "hd1", "traveling-res=12"}, Case{640, 480, "sd", "traveling-res=3"}}) {
+        SCOPED_TRACE(c.kind);
+        std::string out;
+        const int rc = peer::run_command("timeout -k 5 30 ffprobe -v error -rtsp_transport udp -select_streams v "
+                                         "-show_entries stream=codec_name,width,height -of csv=p=0 '" +
+                                             url("127.0.0.1", c.w, c.h, c.kind) + "'",
+                                         &out);
+        EXPECT_EQ(rc, 0) << out;
+        // The decoder's complaints about pictures before the first key picture (a slow build can
+        // miss it) come on the same output: the stream line is the one that counts.
+        const size_t at = out.rfind("h264,");
+        EXPECT_EQ(at == std::string::npos ? out : out.substr(at),
+                  "h264," + std::to_string(c.w) + "," + std::to_string(c.h) + "\n")
+            << out << log().substr(0, 3000);
+        EXPECT_NE(media().find(c.res), std::string::npos) << media();
+    }
+}
+
+TEST_F(LiveProgram, AudioCarriesTheTonesAndTheAacDumpIsAdts) {
+    // A link planted where the PCM dump goes is not followed: that dump is not written.
+    const std::string target = root.path() + "/elsewhere";
+    ASSERT_EQ(peer::run_command("touch " + target + " && ln -s " + target + " " + root.path() +
+                                "/data/app/streamtaptestaudio.pcm"),
+              0);
+    start();
+    const std::string pcm = root.path() + "/a.pcm";
+    std::string out;
+    const int rc = peer::run_command("timeout -k 5 30 ffmpeg -nostdin -v error -rtsp_transport udp -i '" +
+                                         url("127.0.0.1", 1280, 720, "hd1", 1) +
+                                         "' -map 0:a -t 3 -f s16le -ac 2 -ar 48000 -y " + pcm,
+                                     &out);
+    ASSERT_EQ(rc, 0) << out;
+    Bytes b;
+    ASSERT_TRUE(mediafeed::read_file(pcm, &b));
+    ASSERT_GT(b.size(), 48000u * 4 * 2) << "at least 2 s of sound";
+    // Leave out the first half second: the decoder's start.
+    const size_t skip = 48000 * 2;
+    std::vector<int16_t> s((b.size() - skip) / 2);
+    memcpy(s.data(), b.data() + skip, s.size() * 2);
+    EXPECT_NEAR(peak(s, 0, 800, 1700), 1000, 20);
+    EXPECT_NEAR(peak(s, 1, 800, 1700), 1500, 30);
+
+    std::string probe;
+    EXPECT_EQ(peer::run_command("timeout -k 5 30 ffprobe -v error -show_entries stream=codec_name,sample_rate,channels "
+                                "-of csv=p=0 -f aac " + root.path() + "/data/app/streamtaptestaudio.aac",
+                                &probe),
+              0)
+        << probe;
+    EXPECT_EQ(probe, "aac,48000,2\n");
+    struct stat st;
+    ASSERT_EQ(stat((root.path() + "/data/app/streamtaptestaudio.aac").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(readFile(target), "") << "written through the link";
+    EXPECT_NE(log().find("/n open /data/app/streamtaptestaudio.pcm failed /n"), std::string::npos);
+}
+
+TEST_F(LiveProgram, FiveClientsFromFiveAddressesAllDecodeBothTracks) {
+    start();
+    std::string script;
+    for (int k = 2; k <= 6; ++k) {
+        const std::string host = "127.0.0." + std::to_string(k);
+        ASSERT_EQ(peer::run_command("ip addr add " + host + "/32 dev lo"), 0);
+        script += "timeout -k 5 40 ffmpeg -nostdin -v error -rtsp_transport udp -i '" + url(host, 640, 480, "sd") +
+                  "' -map 0:v -map 0:a -t 3 -f framemd5 " + root.path() + "/c" + std::to_string(k) + ".md5 & ";
+    }
+    script += "wait";
+    std::string out;
+    ASSERT_EQ(peer::run_command(script, &out), 0) << out;
+    for (int k = 2; k <= 6; ++k) {
+        SCOPED_TRACE("client " + std::to_string(k));
+        std::istringstream in(readFile(root.path() + "/c" + std::to_string(k) + ".md5"));
+        std::string line;
+        int video = 0, audio = 0;
+        while (std::getline(in, line)) {
+            if (line.rfind("0,", 0) == 0) ++video;
+            if (line.rfind("1,", 0) == 0) ++audio;
+        }
+        EXPECT_GT(video, 25);
+        EXPECT_GT(audio, 50);
+    }
+}
+
+TEST_F(LiveProgram, EncoderLibraryFaultsCostAudioOnly) {
+    struct Case {
+        std::string libs;
+        const char* logged;
+        size_t minAudio, maxAudio;  // AAC packets in the window
+    };
+    const Case cases[] = {
+        {root.path() + "/nolibs", "open dll error......", 0, 0},
+        {lib_dir("fakeenc/nosym"), "open function error......", 0, 0},
+        {lib_dir("fakeenc/stuck"), "audio_aac_enc drops a block", 0, 0},
+        // Two frames a block: about 100 a second, twice the real encoder's rate.
+        {lib_dir("fakeenc/twice"), "audio_aac_enc", 150, 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.libs);
+        start(c.libs);
+        peer::RtpReceiver v, a;
+        peer::RtspClient cl;
+        play(cl, url("127.0.0.1", 640, 480, "sd"), v, a);
+        EXPECT_TRUE(v.wait_for(40, 10000)) << "video goes on";
+        // A new capture starts with its parameter sets and a key picture.
+        const std::vector<Bytes> nals = peer::depacketize_h264(v.packets());
+        ASSERT_GE(nals.size(), 3u);
+        EXPECT_EQ(nals[0][0] & 0x1F, 7);
+        EXPECT_EQ(nals[1][0] & 0x1F, 8);
+        size_t k = 2;
+        while (k < nals.size() && (nals[k][0] & 0x1F) == 6) ++k;  // the encoder's SEI
+        ASSERT_LT(k, nals.size());
+        EXPECT_EQ(nals[k][0] & 0x1F, 5) << "the first picture is a key picture";
+        usleep(2000000);
+        EXPECT_EQ(cl.request("TEARDOWN", url("127.0.0.1", 640, 480, "sd")).status, 200);
+        EXPECT_GE(a.count(), c.minAudio);
+        EXPECT_LE(a.count(), c.maxAudio);
+        EXPECT_NE(log().find(c.logged), std::string::npos) << log().substr(0, 3000);
+        st->signal(SIGTERM);
+        EXPECT_EQ(st->wait(15000), 0) << "a stop with a faulty encoder ends";
+        st.reset();
+    }
+}
+
+TEST_F(LiveProgram, PipEventOneReopensInModeOneAndThreeOnlyCloses) {
+    start();
+    struct Case {
+        int code;
+        bool reopens;
+    };
+    for (const Case& c : {Case{3, false}, Case{1, true}}) {
+        SCOPED_TRACE("event " + std::to_string(c.code));
+        std::ofstream(root.path() + "/data/media/journal.log", std::ios::trunc);
+        peer::RtpReceiver v, a;
+        peer::RtspClient cl;
+        const std::string u = url("127.0.0.1", 1280, 720, "hd1", 0, "followmain");
+        play(cl, u, v, a);
+        ASSERT_TRUE(v.wait_for(10, 10000));
+        std::string out;
+        ASSERT_EQ(peer::run_command("timeout -k 2 10 " + child::program("pipmanager-call") + " sendEvent " +
+                                        std::to_string(c.code),
+                                    &out),
+                  0)
+            << out;
+        for (int i = 0; i < 500 && media().find("camera disconnect") == std::string::npos; ++i) usleep(10000);
+        // The re-open comes two loop turns after the close: within a few seconds, or not at all.
+        auto reopened = [&] {
+            const std::string m = media();
+            const size_t closed = m.find("camera disconnect 6");
+            const size_t again = closed == std::string::npos ? closed : m.find("camera connect 6", closed);
+            return again != std::string::npos && m.find("camera unlock", again) != std::string::npos;
+        };
+        for (int i = 0; i < 800 && !reopened(); ++i) usleep(10000);
+        const std::string m = media();
+        const size_t closed = m.find("camera disconnect 6");
+        ASSERT_NE(closed, std::string::npos) << m;
+        const size_t again = m.find("camera connect 6", closed);
+        EXPECT_EQ(again != std::string::npos, c.reopens) << m;
+        if (c.reopens) {
+            EXPECT_NE(m.find("traveling-mode=1", again), std::string::npos) << m;
+        }
+        cl.request("TEARDOWN", u);
+    }
+}
+
+TEST_F(LiveProgram, FiftyPlayCyclesLeaveDescriptorsThreadsAndMemoryAsTheyWere) {
+    start();
+    const std::string u = url("127.0.0.1", 640, 480, "sd");
+    long fds0 = 0, threads0 = 0, rss0 = 0;
+    // Ten cycles first: the allocator's per-thread arenas and the encoders' first allocations
+    // settle there (about 16 MB once); a leak grows on through the fifty after them.
+    for (int i = -10; i < 50; ++i) {
+        {
+            peer::RtpReceiver v, a;
+            peer::RtspClient cl;
+            play(cl, u, v, a);
+            ASSERT_TRUE(v.wait_for(3, 10000)) << "cycle " << i;
+            ASSERT_EQ(cl.request("TEARDOWN", u).status, 200);
+        }
+        usleep(100000);
+        if (i == 0) {
+            fds0 = fd_count(pid());
+            threads0 = proc_count(pid(), "Threads:");
+            rss0 = proc_count(pid(), "VmRSS:");
+        }
+    }
+    EXPECT_EQ(fd_count(pid()), fds0);
+    EXPECT_EQ(proc_count(pid(), "Threads:"), threads0);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(proc_count(pid(), "VmRSS:") - rss0, 4096) << "kB";
+#else
+    // The address sanitizer holds freed memory back in quarantine: there its leak check at the
+    // program's exit (TearDown) stands for this bound.
+    (void)rss0;
+#endif
+}
+
+}  // namespace
