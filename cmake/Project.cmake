@@ -1,8 +1,10 @@
 # Shared build settings: sanitizers, warnings, Debian's Android libraries, test helpers.
 
 find_package(Threads REQUIRED)
-find_package(GTest REQUIRED)
-include(GoogleTest)
+if(BUILD_TESTING)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
 
 set(TEST_ENVIRONMENT "PROJECT_BIN=${CMAKE_BINARY_DIR}/bin;PROJECT_SOURCE=${CMAKE_SOURCE_DIR}")
 if(SANITIZE MATCHES "thread")
@@ -41,12 +43,21 @@ endforeach()
 # Our utils/Mutex.h must stand ahead of libutils' own: targets get it by linking `common`.
 set_property(TARGET android::utils APPEND PROPERTY INTERFACE_LINK_LIBRARIES android::log android::cutils)
 list(APPEND CMAKE_BUILD_RPATH ${ANDROID_LIBDIR})
-set(CMAKE_INSTALL_RPATH ${ANDROID_LIBDIR})
 
 # project_test(NAME SOURCES... LIBS libs... [LABELS labels...])
 # One GoogleTest executable per folder; cases are discovered so ctest -j spreads them.
+# Without BUILD_TESTING it makes a stand-in target that is never built, so that a folder's
+# further settings on the test (dependencies, definitions) need no guard of their own.
 function(project_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT BUILD_TESTING)
+    set(standin ${CMAKE_BINARY_DIR}/test-standin.cpp)
+    if(NOT EXISTS ${standin})
+      file(WRITE ${standin} "// Stands in for a test target in builds without tests.\n")
+    endif()
+    add_library(${name} STATIC EXCLUDE_FROM_ALL ${standin})
+    return()
+  endif()
   add_executable(${name} ${T_SOURCES})
   project_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)

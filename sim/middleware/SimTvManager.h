@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Journal.h"
+#include "Programmes.h"
 
 namespace sim {
 
@@ -64,6 +65,7 @@ struct TvState {
     std::vector<uint8_t> spiFlash = std::vector<uint8_t>(1 << 20, 0xFF);
     std::vector<uint8_t> flash = std::vector<uint8_t>(1 << 20, 0xFF);
     std::vector<uint8_t> eeprom = std::vector<uint8_t>(1 << 16, 0xFF);
+    Programmes programmes;  // has its own lock: taken without `lock`
 };
 
 class SimTvManager;

@@ -72,25 +72,15 @@ void TvManager::disconnect() {
     if (connection != nullptr) clientframework::endConnection(connection, watcher);
 }
 
-#define TVMANAGER_FACADE_CALL(name, args, none)              \
-    sp<ITvManager> connection = getITvManager();             \
-    if (connection != nullptr) return connection->name args; \
-    return none;
-#define TVMANAGER_FACADE_FORWARD(code, name, params, args, none) \
-    TVMANAGER_RESULT(code) TvManager::name params { TVMANAGER_FACADE_CALL(name, args, none) }
 // Source switches of one process never overlap, the transaction included.
-#define TVMANAGER_FACADE_SOURCE(code, name, params, args, none)                                    \
-    TVMANAGER_RESULT(code) TvManager::name params {                                                 \
+#define CF_STATIC_FACADE_SOURCE(X, code, name, params, args, none)                                   \
+    CF_RESULT(TvManager, code) TvManager::name params {                                              \
         __android_log_print(ANDROID_LOG_DEBUG, LOG_TAG, "TvManager setInputSource : %d\n", eInputSrc); \
         Mutex::Autolock _s(mSwitchSourceLock);                                                       \
-        TVMANAGER_FACADE_CALL(name, args, none)                                                      \
+        CF_STATIC_CALL(X, name, args, none)                                                          \
     }
-#define TVMANAGER_FACADE_OWN(code, name, params, args, none)
-#define TVMANAGER_FACADE(code, constant, name, shape, params, args, none, flags, facade) \
-    TVMANAGER_FACADE_##facade(code, name, params, args, none)
-TVMANAGER_METHODS(TVMANAGER_FACADE)
-#undef TVMANAGER_FACADE
-#undef TVMANAGER_FACADE_CALL
+CF_DEFINE_STATIC_FORWARDERS(TvManager, TvManager, getITvManager, TVMANAGER_METHODS)
+#undef CF_STATIC_FACADE_SOURCE
 
 status_t TvManager::setListener(const sp<TvManagerListener>& listener) {
     Mutex::Autolock _l(mLock);

@@ -6,18 +6,18 @@
 #include <chrono>
 #include <thread>
 
-#include "Fixture.h"
+#include <clientframework/testing/Fixture.h>
 #include "Listener.h"
-#include "LogCapture.h"
+#include <clientframework/testing/LogCapture.h>
 
 #include <clientframework/Connection.h>
 
 using namespace android;
 
 TEST(TvDeath, KilledServiceGivesOneDeathEventThenReconnects) {
-    tvtest::Board board;
+    cftest::Board board;
     ASSERT_TRUE(board.ready());
-    tvtest::Recorder recorder;
+    cftest::Recorder recorder{"halvo.TvManager"};
     ASSERT_TRUE(recorder.waitRegistered());
     recorder.script(70, 1);
     EXPECT_EQ(TvManager::getCurrentMainInputSource(), 1);
@@ -49,11 +49,11 @@ TEST(TvDeath, KilledServiceGivesOneDeathEventThenReconnects) {
 
 // A dead connection's calls read the empty reply: false and 0, no message.
 TEST(TvDeath, CallsOnADeadConnectionReadZeros) {
-    tvtest::Board board;
+    cftest::Board board;
     ASSERT_TRUE(board.ready());
     sp<ITvManager> connection;
     {
-        tvtest::Recorder recorder;
+        cftest::Recorder recorder{"halvo.TvManager"};
         ASSERT_TRUE(recorder.waitRegistered());
         sp<ITvManagerService> service =
             ITvManagerService::asInterface(defaultServiceManager()->checkService(String16("halvo.TvManager")));
@@ -64,7 +64,7 @@ TEST(TvDeath, CallsOnADeadConnectionReadZeros) {
         ASSERT_NE(connection, nullptr);
         recorder.kill();
     }
-    tvtest::LogCapture log;
+    cftest::LogCapture log;
     EXPECT_FALSE(connection->isTvBootFinished());
     EXPECT_EQ(connection->getCurrentInputSource(), 0);
     uint8_t buf[2] = {7, 7};
@@ -93,9 +93,9 @@ public:
 }  // namespace
 
 TEST(TvDeath, ConnectionSlotOfInstanceFacades) {
-    tvtest::Board board;
+    cftest::Board board;
     ASSERT_TRUE(board.ready());
-    tvtest::Recorder recorder;
+    cftest::Recorder recorder{"halvo.TvManager"};
     ASSERT_TRUE(recorder.waitRegistered());
     sp<ITvManagerService> service =
         ITvManagerService::asInterface(defaultServiceManager()->checkService(String16("halvo.TvManager")));

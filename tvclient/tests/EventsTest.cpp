@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "Fixture.h"
-#include "LogCapture.h"
+#include <clientframework/testing/Fixture.h>
+#include <clientframework/testing/LogCapture.h>
 #include "Listener.h"
 
 using namespace android;
@@ -26,8 +26,8 @@ protected:
     }
     // End the connection before the service goes, so no death notice races the test's exit.
     void TearDown() override { TvManager::disconnect(); }
-    tvtest::Board board;
-    tvtest::Recorder recorder;
+    cftest::Board board;
+    cftest::Recorder recorder{"halvo.TvManager"};
     sp<TvManager> facade;
 };
 
@@ -62,7 +62,7 @@ TEST_F(TvEvents, CodesWithoutEventAreUnknown) {
     facade->setListener(listener);
     for (uint32_t code : {2u, 14u}) {
         SCOPED_TRACE(code);
-        tvtest::LogCapture log;
+        cftest::LogCapture log;
         const status_t st = recorder.event(code, "halvo.ITvManagerClient", 1, 2, 3);
         EXPECT_EQ(st, UNKNOWN_TRANSACTION);
         EXPECT_EQ(st, -74);
@@ -108,7 +108,7 @@ TEST_F(TvEvents, ListenerMayCallTheFacade) {
 // Source switches of one process never overlap; other calls on the connection may.
 TEST_F(TvEvents, SourceSwitchesAreSerialised) {
     for (uint32_t code : {30u, 31u, 9u}) recorder.setDelay(code, 40);
-    tvtest::LogCapture log;
+    cftest::LogCapture log;
     std::vector<std::thread> threads;
     for (int i = 0; i < 3; ++i) {
         threads.emplace_back([] { TvManager::setInputSource(28); });

@@ -3,8 +3,8 @@
 #include <tvmanager/TvManager.h>
 #include <tvmanager/TvManagerDefaults.h>
 
-#include "Fixture.h"
-#include "LogCapture.h"
+#include <clientframework/testing/Fixture.h>
+#include <clientframework/testing/LogCapture.h>
 
 using namespace android;
 
@@ -15,12 +15,12 @@ const char kCantGet[] = "Can't get halvo.TvManager service!\n";
 
 // Registered between the second and the third request: two warnings, no error, connected.
 TEST(TvLookup, LateServiceIsFoundAtTheThirdTry) {
-    tvtest::Board board;
+    cftest::Board board;
     ASSERT_TRUE(board.ready());
     // Each request takes a few ms with the short pause, so the third starts at about 1 s.
-    tvtest::Recorder recorder(750);
+    cftest::Recorder recorder{"halvo.TvManager", 750};
     ASSERT_TRUE(recorder.ok());
-    tvtest::LogCapture log;
+    cftest::LogCapture log;
     sp<TvManager> tv = TvManager::connect();
     EXPECT_NE(tv, nullptr);
     EXPECT_EQ(log.count(ANDROID_LOG_WARN, "TvManager", kWaiting), 2);
@@ -31,9 +31,9 @@ TEST(TvLookup, LateServiceIsFoundAtTheThirdTry) {
 
 // Never registered: zero values, outputs untouched, and every call looks the service up again.
 TEST(TvLookup, AbsentServiceGivesZeroValues) {
-    tvtest::Board board;
+    cftest::Board board;
     ASSERT_TRUE(board.ready());
-    tvtest::LogCapture log;
+    cftest::LogCapture log;
     EXPECT_EQ(TvManager::connect(), nullptr);
     EXPECT_EQ(TvManager::getCurrentInputSource(), 0);
     EXPECT_FALSE(TvManager::setInputSource(28));
@@ -59,7 +59,7 @@ TEST(TvLookup, AbsentServiceGivesZeroValues) {
 // A service living in the caller's own process: the facade uses the local objects directly
 // (their death cannot be watched, which is no reason to drop them).
 TEST(TvLookup, ServiceInThisProcess) {
-    tvtest::Board board;
+    cftest::Board board;
     ASSERT_TRUE(board.ready());
     struct LocalTv : TvManagerDefaults {
         int32_t getCurrentInputSource() override { return 23; }

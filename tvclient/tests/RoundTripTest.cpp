@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "Catalogue.h"
-#include "Fixture.h"
+#include <clientframework/testing/Fixture.h>
 #include "Listener.h"
 
 using namespace android;
@@ -48,12 +48,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(board.ready());
         sim.start({"middleware-sim"});
-        ASSERT_NE(tvtest::waitForService("halvo.TvManager"), nullptr);
+        ASSERT_NE(cftest::waitForService("halvo.TvManager"), nullptr);
     }
     // End the connection before the service goes, so no death notice races the test's exit.
     void TearDown() override { TvManager::disconnect(); }
-    tvtest::Board board;
-    tvtest::Child sim;
+    cftest::Board board;
+    cftest::Child sim;
 };
 
 }  // namespace

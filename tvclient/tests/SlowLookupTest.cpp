@@ -4,15 +4,15 @@
 
 #include <chrono>
 
-#include "Fixture.h"
-#include "LogCapture.h"
+#include <clientframework/testing/Fixture.h>
+#include <clientframework/testing/LogCapture.h>
 
 using namespace android;
 
 TEST(TvLookupSlow, AbsentServiceTakesAboutSixteenSeconds) {
-    tvtest::Board board(true);
+    cftest::Board board(true);
     ASSERT_TRUE(board.ready());
-    tvtest::LogCapture log;
+    cftest::LogCapture log;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(TvManager::connect(), nullptr);
     const auto took = std::chrono::steady_clock::now() - start;

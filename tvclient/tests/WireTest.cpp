@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Fixture.h"
+#include <clientframework/testing/Fixture.h>
 
 using namespace android;
 
@@ -309,14 +309,14 @@ protected:
         fill(reply, c.reply);
         recorder.script(c.code, reply);
         c.call();
-        tvtest::Recorder::Record r;
+        cftest::Recorder::Record r;
         ASSERT_TRUE(recorder.take(&r));
         EXPECT_EQ(r.code, c.code);
         EXPECT_EQ(r.flags & IBinder::FLAG_ONEWAY, c.flags);
         EXPECT_EQ(r.bytes, expectedRequest(c.request));
     }
-    tvtest::Board board;
-    tvtest::Recorder recorder;
+    cftest::Board board;
+    cftest::Recorder recorder{"halvo.TvManager"};
 };
 
 }  // namespace
@@ -360,7 +360,7 @@ TEST_F(TvWire, CommonCommandCount) {
         if (c.length == 256) {
             EXPECT_EQ(values[255], -1);
         }
-        tvtest::Recorder::Record r;
+        cftest::Recorder::Record r;
         ASSERT_TRUE(recorder.take(&r));
         EXPECT_EQ(r.bytes, expectedRequest({S("x"), I(77)}));
     }

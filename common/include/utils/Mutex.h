@@ -1,7 +1,14 @@
 // The mutex of the service clients and the binder runtime, with the timed scoped lock.
 // It stands in front of libutils' own header, so its layout must stay one pthread_mutex_t:
 // libutils' Condition and Thread are compiled against that layout.
-#ifndef _LIBS_UTILS_MUTEX_H
+#ifndef PROJECT_UTILS_MUTEX_H
+#define PROJECT_UTILS_MUTEX_H
+
+// libutils' header uses this guard: defined here means it got in first (include order wrong);
+// defining it keeps it out from now on.
+#ifdef _LIBS_UTILS_MUTEX_H
+#error "libutils' utils/Mutex.h was included before ours: link the target with `common`"
+#endif
 #define _LIBS_UTILS_MUTEX_H
 
 #include <pthread.h>
@@ -91,4 +98,4 @@ typedef Mutex::Autolock AutoMutex;
 
 }  // namespace android
 
-#endif  // _LIBS_UTILS_MUTEX_H
+#endif  // PROJECT_UTILS_MUTEX_H

@@ -49,16 +49,7 @@ public:
 
     // Without a connection (and none to be made) each returns its zero value and leaves output
     // arguments alone.
-#define TVMANAGER_FACADE_DECLARE_FORWARD(code, name, params) static TVMANAGER_RESULT(code) name params;
-#define TVMANAGER_FACADE_DECLARE_SOURCE(code, name, params) static TVMANAGER_RESULT(code) name params;
-#define TVMANAGER_FACADE_DECLARE_OWN(code, name, params)
-#define TVMANAGER_FACADE_DECLARE(code, constant, name, shape, params, args, none, flags, facade) \
-    TVMANAGER_FACADE_DECLARE_##facade(code, name, params)
-    TVMANAGER_METHODS(TVMANAGER_FACADE_DECLARE)
-#undef TVMANAGER_FACADE_DECLARE
-#undef TVMANAGER_FACADE_DECLARE_FORWARD
-#undef TVMANAGER_FACADE_DECLARE_SOURCE
-#undef TVMANAGER_FACADE_DECLARE_OWN
+    CF_DECLARE_STATIC_FORWARDERS(TvManager, TVMANAGER_METHODS)
 
     status_t setListener(const sp<TvManagerListener>& listener);
 

@@ -6,15 +6,6 @@
 
 namespace android {
 
-class TvManagerDefaults : public BnTvManager {
-public:
-#define TVMANAGER_DEFAULT(code, constant, name, shape, params, args, none, flags, facade) \
-    TVMANAGER_RESULT(code) name params override {                                           \
-        ::clientframework::ignore args;                                                     \
-        return none;                                                                        \
-    }
-    TVMANAGER_METHODS(TVMANAGER_DEFAULT)
-#undef TVMANAGER_DEFAULT
-};
+CF_DECLARE_DEFAULTS(TvManager, TVMANAGER_METHODS)
 
 }  // namespace android

@@ -1,0 +1,183 @@
+// Wire forms of the values the service clients exchange: every scalar is one int32 (bool 0 or 1,
+// signed values sign-extended, unsigned zero-extended), replies are cut back to the declared
+// width, strings travel as String8, records field by field, fixed arrays without a count.
+#pragma once
+
+#include <binder/Parcel.h>
+#include <utils/String8.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+namespace clientframework {
+
+using android::Parcel;
+using android::String8;
+
+// A record lists its members in declaration order:
+//   template <> struct Fields<Rec> { static constexpr auto members = std::make_tuple(&Rec::a, ...); };
+// A record that travels in an order of its own (or only some of its fields) for some codes gets
+// a named field list of the same form beside it, used through the roles InAs/OutAs/OutPtrAs:
+//   struct RecShortReply { static constexpr auto members = std::make_tuple(&Rec::b, &Rec::a); };
+// An entry of a field list is a member pointer or an item with put/get/describe (CountedList).
+template <class T>
+struct Fields;
+
+template <class T, class = void>
+struct IsRecord : std::false_type {};
+template <class T>
+struct IsRecord<T, std::void_t<decltype(Fields<T>::members)>> : std::true_type {};
+
+template <class T> void put(Parcel& p, const T& v);
+template <class T> void get(const Parcel& p, T& v);
+template <class T> void describe(std::string& out, const T& v);
+
+// One entry of a field list applied to the record `v`.
+template <class R, class Item>
+void putItem(Parcel& p, const R& v, const Item& item) {
+    if constexpr (std::is_member_object_pointer_v<Item>) put(p, v.*item);
+    else Item::put(p, v);
+}
+template <class R, class Item>
+void getItem(const Parcel& p, R& v, const Item& item) {
+    if constexpr (std::is_member_object_pointer_v<Item>) get(p, v.*item);
+    else Item::get(p, v);
+}
+template <class R, class Item>
+void describeItem(std::string& out, const R& v, const Item& item) {
+    if constexpr (std::is_member_object_pointer_v<Item>) describe(out, v.*item);
+    else Item::describe(out, v);
+}
+
+// The record's fields in the order of field list L (Fields<T> or a named one).
+template <class L, class T>
+void putAs(Parcel& p, const T& v) {
+    std::apply([&](auto... m) { (putItem(p, v, m), ...); }, L::members);
+}
+template <class L, class T>
+void getAs(const Parcel& p, T& v) {
+    std::apply([&](auto... m) { (getItem(p, v, m), ...); }, L::members);
+}
+template <class L, class T>
+void describeAs(std::string& out, const T& v) {
+    out += '{';
+    bool first = true;
+    std::apply([&](auto... m) { ((out += first ? "" : ",", first = false, describeItem(out, v, m)), ...); },
+               L::members);
+    out += '}';
+}
+
+// A counted list inside a record: the count member (any integer width) and the array member.
+// Wire: the count as one int32, then that many entries. Writing sends at most the array's
+// capacity and that count; reading stores the number of entries read (0 up to the capacity)
+// and reads no more than fit, so a caller walking the count stays inside the array.
+template <auto CountMember, auto ArrayMember>
+struct CountedList {
+    template <class R>
+    static constexpr int32_t capacity() {
+        using A = std::remove_reference_t<decltype(std::declval<R&>().*ArrayMember)>;
+        return static_cast<int32_t>(std::extent_v<A>);
+    }
+    template <class R>
+    static int32_t clamp(int64_t n) {
+        return n < 0 ? 0 : n > capacity<R>() ? capacity<R>() : static_cast<int32_t>(n);
+    }
+    template <class R>
+    static void put(Parcel& p, const R& v) {
+        const int32_t n = clamp<R>(v.*CountMember);
+        p.writeInt32(n);
+        for (int32_t k = 0; k < n; ++k) ::clientframework::put(p, (v.*ArrayMember)[k]);
+    }
+    template <class R>
+    static void get(const Parcel& p, R& v) {
+        const int32_t n = clamp<R>(p.readInt32());
+        for (int32_t k = 0; k < n; ++k) ::clientframework::get(p, (v.*ArrayMember)[k]);
+        v.*CountMember = static_cast<std::remove_reference_t<decltype(v.*CountMember)>>(n);
+    }
+    template <class R>
+    static void describe(std::string& out, const R& v) {
+        const int32_t n = clamp<R>(v.*CountMember);
+        out += std::to_string(n) + ":[";
+        for (int32_t k = 0; k < n; ++k) {
+            if (k > 0) out += ',';
+            ::clientframework::describe(out, (v.*ArrayMember)[k]);
+        }
+        out += ']';
+    }
+};
+
+// ---- Place for raw arrays inside a record (an item type like CountedList above).
+
+template <class T>
+void put(Parcel& p, const T& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+        p.writeInt32(v ? 1 : 0);
+    } else if constexpr (std::is_enum_v<T>) {
+        p.writeInt32(static_cast<int32_t>(v));
+    } else if constexpr (std::is_integral_v<T>) {
+        static_assert(sizeof(T) <= sizeof(int32_t), "wider values need a rule of their own");
+        p.writeInt32(static_cast<int32_t>(v));
+    } else if constexpr (std::is_same_v<T, String8>) {
+        p.writeString8(v);
+    } else if constexpr (std::is_array_v<T>) {
+        for (const auto& e : v) put(p, e);
+    } else if constexpr (IsRecord<T>::value) {
+        putAs<Fields<T>>(p, v);
+    } else {
+        static_assert(sizeof(T) == 0, "no wire form for this type");
+    }
+}
+
+// Reads past the end of a reply give 0 and empty strings, so a failed call reads as zeros.
+template <class T>
+void get(const Parcel& p, T& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+        v = p.readInt32() != 0;
+    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+        static_assert(sizeof(T) <= sizeof(int32_t), "wider values need a rule of their own");
+        // Keeps the low bits of the declared width (65535 read as int16 is -1).
+        v = static_cast<T>(p.readInt32());
+    } else if constexpr (std::is_same_v<T, String8>) {
+        v = p.readString8();
+    } else if constexpr (std::is_array_v<T>) {
+        for (auto& e : v) get(p, e);
+    } else if constexpr (IsRecord<T>::value) {
+        getAs<Fields<T>>(p, v);
+    } else {
+        static_assert(sizeof(T) == 0, "no wire form for this type");
+    }
+}
+
+// Readable form of a value, for journals and test messages.
+template <class T>
+void describe(std::string& out, const T& v) {
+    if constexpr (std::is_same_v<T, bool>) {
+        out += v ? "true" : "false";
+    } else if constexpr (std::is_enum_v<T>) {
+        out += std::to_string(static_cast<int64_t>(v));
+    } else if constexpr (std::is_integral_v<T>) {
+        out += std::to_string(static_cast<int64_t>(v));
+    } else if constexpr (std::is_same_v<T, String8>) {
+        out += '"';
+        out.append(v.string(), v.size());
+        out += '"';
+    } else if constexpr (std::is_array_v<T>) {
+        out += '[';
+        bool first = true;
+        for (const auto& e : v) {
+            if (!first) out += ',';
+            first = false;
+            describe(out, e);
+        }
+        out += ']';
+    } else if constexpr (IsRecord<T>::value) {
+        describeAs<Fields<T>>(out, v);
+    } else {
+        static_assert(sizeof(T) == 0, "no readable form for this type");
+    }
+}
+
+}  // namespace clientframework
