@@ -1,1 +1,194 @@
+// The direct-command suite against the simulated middleware, with recorded waits.
+#include "SuiteFixture.h"
 
+using namespace tvprobe_test;
+
+namespace {
+
+const char kMagenta[] = "\033[0;35m";
+
+std::string magentaLine(const std::string& text) { return kMagenta + text + "\033[0m\n"; }
+
+}  // namespace
+
+TEST_F(SuiteFixture, UnhandledCodesFailSilently) {
+    const int codes[] = {5, 6, 7, 9, 10, 13, 20, 21, 22, 23, 24, 25, 26, 27, 30, 90, 91, 93, 94, 96, 97, 95, 0, -1, 1000};
+    for (int code : codes) {
+        SCOPED_TRACE(code);
+        std::string out;
+        EXPECT_FALSE(run(direct(code, 1), &out));
+        EXPECT_EQ(out, "");
+    }
+    for (int code : {11, 12}) {
+        std::string out;
+        EXPECT_FALSE(run(direct(code, 600), &out));
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_TRUE(slept().empty());
+}
+
+TEST_F(SuiteFixture, SourceSetThenReadBack) {
+    startSim();
+    EXPECT_TRUE(run(direct(1, 23)));
+    EXPECT_TRUE(run(direct(8)));
+    EXPECT_EQ(resultLog(), "23\n");
+    EXPECT_EQ(journal("tv 30 setInputSource 23").size(), 2u);
+    EXPECT_EQ(slept(), (std::vector<unsigned>{1000, 1000}));
+}
+
+TEST_F(SuiteFixture, SignalBeforeAnySelectionUsesTheCurrentSource) {
+    startSim("atv 1 A\n");
+    connect();
+    std::string out;
+    // The sim starts on DTV, which has no programme here: the check fails as "no service".
+    EXPECT_FALSE(run(direct(2), &out));
+    EXPECT_NE(out.find("No service available!!\n"), std::string::npos) << out;
+    // Read, applied again, then switched to for the check.
+    std::vector<std::string> calls;
+    for (const std::string& line : journal("tv ")) {
+        if (line.find(" connect ") == std::string::npos) calls.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"tv 9 getCurrentInputSource", "tv 30 setInputSource 28",
+                                               "tv 30 setInputSource 28"}));
+}
+
+TEST_F(SuiteFixture, AtvSourceSelectsTheCurrentChannelOrZero) {
+    startSim("atv 300 Big\natv 7 Small\n");
+    connect();
+    xSrvMGR->programSel(300, 0);
+    EXPECT_TRUE(run(direct(1, 1)));
+    EXPECT_EQ(journal("selectProgram").back(), "channel 8 selectProgram 0, 0, 0");
+}
+
+TEST_F(SuiteFixture, ChannelCounts) {
+    std::string channels;
+    for (int k = 1; k <= 12; ++k) channels += "atv " + std::to_string(k) + " A" + std::to_string(k) + "\n";
+    channels += "dtv 1 D1\ndtv 2 D2\n";
+    startSim(channels);
+    connect();
+    std::string out;
+    EXPECT_TRUE(run(direct(44), &out));
+    EXPECT_EQ(out, "serviceNum=12\n");
+    EXPECT_TRUE(run(direct(45), &out));
+    EXPECT_EQ(out, "serviceNum=2\n");
+}
+
+TEST_F(SuiteFixture, RouteNamesAndMissingRoutes) {
+    startSim();
+    std::string out;
+    EXPECT_FALSE(run(direct(89, 3), &out));
+    EXPECT_EQ(resultLog(), "Error SYS route type\n");
+    // No DVB-S entry among the TV's routes.
+    EXPECT_FALSE(run(direct(89, 4), &out));
+    EXPECT_EQ(out, "xSrvMGR->switchDtvRoute(-1)xSrvMGR->switchDtvRoute(-1)");
+    EXPECT_EQ(resultLog(), "Error SYS route type\nE_ROUTE_DVBS\n");
+}
+
+TEST_F(SuiteFixture, ScanWithoutItsEventSourceFailsAtOnce) {
+    startSim();
+    connect();
+    for (int cmd : {4, 3}) {
+        SCOPED_TRACE(cmd);
+        std::string out;
+        EXPECT_FALSE(run(direct(cmd, 25), &out));
+        EXPECT_NE(out.find("Scan Fail: service not connected\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Waiting Event"), std::string::npos) << out;
+        EXPECT_FALSE(AT_ServiceManager::bIsWaitEvent);
+    }
+    EXPECT_TRUE(journal("setAutoTuningStart").empty());
+    EXPECT_TRUE(journal("startAutoScan").empty());
+}
+
+TEST_F(SuiteFixture, SignalChecksThatTryNoProgrammeFail) {
+    struct Case {
+        const char* channels;
+        int cmd;
+    } cases[] = {
+        {"atv 1 A\natv 2 B\n", 28},  // DTV check, ATV only
+        {"atv 1 A\n", 92},
+        {"dtv 1 D\n", 29},           // ATV check, DTV only
+    };
+    startSim("atv 1 A\n");
+    connect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        sim.stop(SIGKILL);
+        xSrvMGR->pChannelManager.clear();
+        startSim(c.channels);
+        connect();
+        slept().clear();
+        std::string out;
+        EXPECT_FALSE(run(direct(c.cmd), &out));
+        EXPECT_NE(out.find("No service available!!\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("OK"), std::string::npos) << out;
+        EXPECT_TRUE(slept().empty());
+    }
+}
+
+TEST_F(SuiteFixture, ChannelChangeWithoutTwoProgrammesMakesNoPasses) {
+    struct Case {
+        const char* channels;
+        int cmd;
+        const char* startLine;
+        const char* endLine;
+    } cases[] = {
+        {"atv 1 A\n", 33, "[AT] u32ChannelChange_ATV_Start_Index = 0 ", "[AT] u32ChannelChange_ATV_End_Index = -1 "},
+        {"dtv 1 D scrambled\ndtv 2 E scrambled\n", 31, "[AT] u32ChannelChange_Start_ProgID = -1 ",
+         "[AT] u32ChannelChange_End_Different_Mux_ProgID = -1 "},
+    };
+    startSim("atv 1 A\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cmd);
+        sim.stop(SIGKILL);
+        xSrvMGR->pChannelManager.clear();
+        startSim(c.channels);
+        connect();
+        slept().clear();
+        const size_t selectsBefore = journal("selectProgram").size();
+        std::string out;
+        EXPECT_FALSE(run(direct(c.cmd), &out));
+        EXPECT_NE(out.find(magentaLine("[AT] Test Info. ") + magentaLine(c.startLine) + magentaLine(c.endLine)),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(out.find("[AUTO TEST]Run TV Channel Change"), std::string::npos);
+        EXPECT_TRUE(slept().empty());
+        EXPECT_EQ(journal("selectProgram").size(), selectsBefore);
+    }
+}
+
+TEST_F(SuiteFixture, DtvChannelChangeZapsThirtyTimes) {
+    startSim("atv 1 A\ndtv 11 First\ndtv 12 Scr scrambled\ndtv 13 Last\ndtv 14 Scr2 scrambled\n");
+    connect();
+    std::string out;
+    EXPECT_TRUE(run(direct(31), &out));
+    EXPECT_NE(out.find(magentaLine("[AT] u32ChannelChange_Start_ProgID = 0 ") +
+                       magentaLine("[AT] u32ChannelChange_End_Different_Mux_ProgID = 2 ") +
+                       "[AUTO TEST]Run TV Channel Change *****\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(countOf(out, magentaLine("[DTV channel change] Zapping  start   ")), 30u);
+    EXPECT_EQ(journal("selectProgram 11, 1, 0").size(), 30u);
+    EXPECT_EQ(journal("selectProgram 13, 1, 0").size(), 30u);
+    EXPECT_EQ(slept(), std::vector<unsigned>(60, 3000));
+}
+
+TEST_F(SuiteFixture, SameMuxChannelChangeStepsUp) {
+    startSim("dtv 11 First\ndtv 13 Last\n");
+    connect();
+    EXPECT_TRUE(run(direct(32)));
+    EXPECT_EQ(journal("selectProgram 11, 1, 0").size(), 30u);
+    EXPECT_EQ(journal("selectProgram 13, 1, 0").size(), 0u);
+    EXPECT_EQ(journal("programUp 0").size(), 30u);
+}
+
+TEST_F(SuiteFixture, AtvChannelChangeGoesBetweenTheFirstTwo) {
+    startSim("dtv 1 D\natv 5 A\natv 6 B\natv 7 C\n");
+    connect();
+    std::string out;
+    EXPECT_TRUE(run(direct(33), &out));
+    EXPECT_EQ(countOf(out, magentaLine("[AT] Index 1 => 2 ")), 30u);
+    EXPECT_EQ(journal("selectProgram 5, 0, 0").size(), 30u);
+    EXPECT_EQ(journal("selectProgram 6, 0, 0").size(), 30u);
+    EXPECT_EQ(journal("selectProgram 7, 0, 0").size(), 0u);
+    EXPECT_EQ(slept(), std::vector<unsigned>(60, 3000));
+}
