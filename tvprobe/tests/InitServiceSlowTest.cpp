@@ -50,8 +50,11 @@ TEST(TvprobeInitServiceSlow, TimerMissingLeavesThePoolStopped) {
 #else
     cftest::Board board(true);
     ASSERT_TRUE(board.ready());
-    cftest::Child sim({"middleware-sim", "--skip", "timer"});
-    ASSERT_NE(cftest::waitForService("halvo.PlayerImpl"), nullptr);
+    // The raw recorder poses as the player service.
+    cftest::Recorder player("halvo.PlayerImpl");
+    ASSERT_TRUE(player.waitRegistered());
+    cftest::Child sim({"middleware-sim", "--skip", "player,timer"});
+    ASSERT_NE(cftest::waitForService("halvo.channelManager"), nullptr);
     int result = 0;
     const std::string out = testing_support::captureStdout([&] { result = xSrvMGR->initService(); });
     EXPECT_EQ(result, -1);

@@ -13,9 +13,13 @@ class PlayerImplIgnoringListener : public android::PlayerImplListener {
 public:
     void notify(int32_t, const android::Parcel&) override {}
     void notifyCB(int32_t, int32_t, int32_t, const android::Parcel*) override {}
+// The player's parameter lists name their parameters.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-parameter"
 #define TVPROBE_PLAYER_IGNORE(code, constant, op, payload) void op PLAYER_LISTENER_PARAMS_##payload override {}
     PLAYER_EVENTS(TVPROBE_PLAYER_IGNORE)
 #undef TVPROBE_PLAYER_IGNORE
+#pragma GCC diagnostic pop
     void PostEvent_VornServiceDeadth(int32_t, int32_t) override {}
 };
 
