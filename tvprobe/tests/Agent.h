@@ -22,7 +22,10 @@ namespace tvprobe_test {
 class Agent {
 public:
     explicit Agent(const testing_support::ScopedBoardRoot& root, std::vector<std::string> args = {})
-        : mOut(root.path() + "/tvprobe.out"), mErr(root.path() + "/tvprobe.err") {
+        : Agent(root.path(), std::move(args)) {}
+    // In the board root in force (BOARD_ROOT), whose folder is `rootPath`.
+    explicit Agent(const std::string& rootPath, std::vector<std::string> args = {})
+        : mOut(rootPath + "/tvprobe.out"), mErr(rootPath + "/tvprobe.err") {
         const std::string program = testing_support::binDir() + "/tvprobe";
         args.insert(args.begin(), program);
         std::vector<char*> argv;

@@ -73,15 +73,55 @@ TEST_F(SuiteFixture, ChannelCounts) {
     EXPECT_EQ(out, "serviceNum=2\n");
 }
 
-TEST_F(SuiteFixture, RouteNamesAndMissingRoutes) {
-    startSim();
-    std::string out;
-    EXPECT_FALSE(run(direct(89, 3), &out));
-    EXPECT_EQ(resultLog(), "Error SYS route type\n");
-    // No DVB-S entry among the TV's routes.
-    EXPECT_FALSE(run(direct(89, 4), &out));
-    EXPECT_EQ(out, "xSrvMGR->switchDtvRoute(-1)xSrvMGR->switchDtvRoute(-1)");
-    EXPECT_EQ(resultLog(), "Error SYS route type\nE_ROUTE_DVBS\n");
+// The raw recorder as the TV manager: the route table and the current route as scripted.
+TEST_F(SuiteFixture, RoutesAsTheTvReportsThem) {
+    ASSERT_TRUE(board.ready());
+    mkdir(board::path("/Customer").c_str(), 0755);
+    cftest::Recorder tv("halvo.TvManager");
+    ASSERT_TRUE(tv.waitRegistered());
+    auto routes = [&](std::vector<int32_t> table) {
+        android::Parcel info;
+        for (int32_t v : {0, 0, 0, 0, 0, 0}) info.writeInt32(v);
+        for (int32_t v : table) info.writeInt32(v);
+        tv.script(16, info);  // getTvInfo: six types, then the four route entries
+    };
+    struct Case {
+        const char* name;
+        std::vector<int32_t> table;
+        int32_t current;  // getCurrentDtvRoute's answer
+        AT_CMD cmd;
+        bool result;
+        const char* log;  // what the result log gains
+        const char* out;  // null: not checked
+    } cases[] = {
+        {"89 with 3", {1, 2, 2, 0}, 0, direct(89, 3), false, "Error SYS route type\n", ""},
+        {"89 with 0", {1, 2, 2, 0}, 0, direct(89, 0), false, "Error SYS route type\n", ""},
+        {"89 with 4, no DVB-S entry", {1, 2, 2, 0}, 0, direct(89, 4), false, "E_ROUTE_DVBS\n",
+         "xSrvMGR->switchDtvRoute(-1)xSrvMGR->switchDtvRoute(-1)"},
+        // Entry found, but without the player the switch itself fails.
+        {"89 with 2, last entry wins", {1, 2, 2, 0}, 0, direct(89, 2), false, "E_ROUTE_DVBC\n",
+         "xSrvMGR->switchDtvRoute(2)"},
+        {"88 on DVB-C", {1, 2, 4, 0}, 2, direct(88), true, "DVBC\n", ""},
+        {"88 on DVB-T", {1, 2, 4, 0}, 1, direct(88), true, "DVBT\n", ""},
+        {"88 on DTMB", {1, 2, 4, 0}, 128, direct(88), true, "DTMB\n", ""},
+        {"88 on DVB-S", {1, 2, 4, 0}, 4, direct(88), false, "", ""},
+        {"3 on DVB-S", {1, 2, 4, 0}, 2, direct(3, 25), false, "",
+         "Set Country Failed\n\033[1;31m[TestSuite/src/TestSuite_Direct_Cmd_ZARN][StartDTVAutoTuning][594] "
+         "Check GetCurrentDtvRoute Fail \n\033[m"},
+        {"3 with the slot out of range", {1, 2, 4, 0}, 4, direct(3, 25), false, "", nullptr},
+    };
+    std::string logSoFar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        routes(c.table);
+        tv.script(35, c.current);
+        std::string out;
+        EXPECT_EQ(run(c.cmd, &out), c.result);
+        if (c.out != nullptr) EXPECT_EQ(out, c.out);
+        else EXPECT_NE(out.find("Check GetCurrentDtvRoute Fail"), std::string::npos) << out;
+        logSoFar += c.log;
+        EXPECT_EQ(resultLog(), logSoFar);
+    }
 }
 
 TEST_F(SuiteFixture, ScanWithoutItsEventSourceFailsAtOnce) {
