@@ -232,3 +232,20 @@ TEST_F(SuiteFixture, AtvChannelChangeGoesBetweenTheFirstTwo) {
     EXPECT_EQ(journal("selectProgram 7, 0, 0").size(), 0u);
     EXPECT_EQ(slept(), std::vector<unsigned>(60, 3000));
 }
+
+// The TV manager refuses the source again: nothing is reported, nothing checked.
+TEST_F(SuiteFixture, SourceThatCannotBeAppliedAgainReportsNothing) {
+    ASSERT_TRUE(board.ready());
+    mkdir(board::path("/Customer").c_str(), 0755);
+    cftest::Recorder tv("halvo.TvManager");
+    ASSERT_TRUE(tv.waitRegistered());
+    tv.script(9, 23);  // getCurrentInputSource
+    tv.script(30, 0);  // setInputSource fails
+    for (int cmd : {8, 2}) {
+        SCOPED_TRACE(cmd);
+        std::string out;
+        EXPECT_FALSE(run(direct(cmd), &out));
+        EXPECT_EQ(out, "");
+    }
+    EXPECT_EQ(resultLog(), "");
+}
