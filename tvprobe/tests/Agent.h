@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <common/BoardPath.h>
 #include <testing/BoardRoot.h>
 #include <testing/Capture.h>
 
@@ -83,6 +85,15 @@ bool waitUntil(Done&& done, int ms = 10000) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return done();
+}
+
+// The simulated middleware's journal lines that hold `containing`.
+inline std::vector<std::string> journalLines(const std::string& containing = "") {
+    std::vector<std::string> lines;
+    std::ifstream in(board::path("/data/middleware-sim/journal.log"));
+    for (std::string line; std::getline(in, line);)
+        if (line.find(containing) != std::string::npos) lines.push_back(line);
+    return lines;
 }
 
 inline bool isFifo(const std::string& path) {

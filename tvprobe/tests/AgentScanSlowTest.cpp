@@ -21,8 +21,7 @@ namespace {
 
 std::vector<std::string> journalCalls(const std::string& service) {
     std::vector<std::string> lines;
-    std::ifstream in(board::path("/data/middleware-sim/journal.log"));
-    for (std::string line; std::getline(in, line);)
+    for (const std::string& line : journalLines(service + " "))
         if (line.rfind(service + " ", 0) == 0 && line.find("connect") == std::string::npos) lines.push_back(line);
     return lines;
 }

@@ -8,19 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "Agent.h"
 #include "tvprobe/AT_ServiceManager.h"
 
-namespace {
-
-std::vector<std::string> journal(const std::string& containing) {
-    std::vector<std::string> lines;
-    std::ifstream in(board::path("/data/middleware-sim/journal.log"));
-    for (std::string line; std::getline(in, line);)
-        if (line.find(containing) != std::string::npos) lines.push_back(line);
-    return lines;
-}
-
-}  // namespace
+using tvprobe_test::journalLines;
 
 TEST(TvprobeInitServiceSlow, ScanMissingStopsBeforeAnyOtherConnect) {
     cftest::Board board(true);
@@ -33,15 +24,15 @@ TEST(TvprobeInitServiceSlow, ScanMissingStopsBeforeAnyOtherConnect) {
     // The client's own lock warning may come first; ours is the one failure message, last.
     EXPECT_EQ(out.find("Fail to connect"), out.size() - std::string("Fail to connect to ScanManagerImpl service.").size()) << out;
     EXPECT_EQ(out.rfind("Fail to connect to ScanManagerImpl service."), out.find("Fail to connect")) << out;
-    EXPECT_TRUE(journal("connect").empty());
+    EXPECT_TRUE(journalLines("connect").empty());
     EXPECT_FALSE(xSrvMGR->canAwaitScanEnd());
     // The TV manager connects on demand; the others give their defaults without a call.
     EXPECT_EQ(xSrvMGR->getCurrentInputSource(), 28);
     EXPECT_EQ(xSrvMGR->getProgramCount(0), 0);
     EXPECT_FALSE(xSrvMGR->isSignalStable());
     EXPECT_FALSE(xSrvMGR->setCountry(25));
-    EXPECT_EQ(journal("channel ").size(), 0u);
-    EXPECT_EQ(journal("tv 1 connect").size(), 1u);
+    EXPECT_EQ(journalLines("channel ").size(), 0u);
+    EXPECT_EQ(journalLines("tv 1 connect").size(), 1u);
 }
 
 TEST(TvprobeInitServiceSlow, TimerMissingLeavesThePoolStopped) {
@@ -61,7 +52,7 @@ TEST(TvprobeInitServiceSlow, TimerMissingLeavesThePoolStopped) {
     EXPECT_EQ(out.find("Fail to connect"), out.size() - std::string("Fail to connect to TimerManager service.").size()) << out;
     EXPECT_NE(xSrvMGR->pPlayerImpl, nullptr);
     EXPECT_NE(xSrvMGR->pChannelManager, nullptr);
-    EXPECT_EQ(journal("tv 69 setZarnCommonCommand").size(), 1u);
+    EXPECT_EQ(journalLines("tv 69 setZarnCommonCommand").size(), 1u);
     // No pool: no scan may wait for an end event.
     EXPECT_FALSE(xSrvMGR->canAwaitScanEnd());
     xSrvMGR->pPlayerImpl->disconnect();

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Agent.h"
 #include "tvprobe/AT_CmdManager_ZARN.h"
 #include "tvprobe/AT_ServiceManager.h"
 #include "tvprobe/ServiceListeners.h"
@@ -93,13 +94,28 @@ protected:
     cftest::Recorder player{"halvo.PlayerImpl"};
 };
 
-std::vector<std::string> journal(const std::string& containing) {
-    std::vector<std::string> lines;
-    std::ifstream in(board::path("/data/middleware-sim/journal.log"));
-    for (std::string line; std::getline(in, line);)
-        if (line.find(containing) != std::string::npos) lines.push_back(line);
-    return lines;
-}
+// Command 4 on a thread of its own, as the agent's main thread would run it.
+class ScanThread {
+public:
+    ScanThread() {
+        mThread = std::thread([this] {
+            out = testing_support::captureStdout([this] { result = mSuite.ProcessATCommand(direct(4, 25)) ? 1 : 0; });
+        });
+        for (int k = 0; k < 500 && tvprobe_test::journalLines("setAutoTuningStart").empty(); ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ~ScanThread() { join(); }
+    void join() {
+        if (mThread.joinable()) mThread.join();
+    }
+
+    std::atomic<int> result{-1};
+    std::string out;
+
+private:
+    TestSuite_Direct_Cmd_ZARN mSuite;
+    std::thread mThread;
+};
 
 }  // namespace
 
@@ -173,24 +189,17 @@ TEST_F(PlayerListener, AtvScanRunsUntilTheEndEvent) {
     player.script(62, 1);
     ASSERT_EQ(xSrvMGR->initService(), 0);
     ASSERT_TRUE(xSrvMGR->canAwaitScanEnd());
-    TestSuite_Direct_Cmd_ZARN suite;
-    std::atomic<int> result{-1};
-    std::string out;
-    std::thread scan([&] {
-        out = testing_support::captureStdout([&] { result = suite.ProcessATCommand(direct(4, 25)) ? 1 : 0; });
-    });
-    for (int k = 0; k < 500 && journal("setAutoTuningStart").empty(); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(result.load(), -1);
+    ScanThread scan;
+    EXPECT_EQ(scan.result.load(), -1);
     player.rawEvent(kAtvScanEvent, kClient, std::vector<int32_t>{100, 876250, 3, 3, 0});
     scan.join();
-    EXPECT_EQ(result.load(), 1) << out;
-    EXPECT_NE(out.find("###before lock\nATV Scan Waiting Event...\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("###after lock\n"), std::string::npos) << out;
+    EXPECT_EQ(scan.result.load(), 1) << scan.out;
+    EXPECT_NE(scan.out.find("###before lock\nATV Scan Waiting Event...\n"), std::string::npos) << scan.out;
+    EXPECT_NE(scan.out.find("###after lock\n"), std::string::npos) << scan.out;
     cftest::Recorder::Record r;
     ASSERT_TRUE(takeCode(player, 62, &r));
     EXPECT_EQ(lastInt32(r.bytes), 25);
-    const auto scanCalls = journal("scan ");
+    const auto scanCalls = tvprobe_test::journalLines("scan ");
     std::vector<std::string> names;
     for (const auto& l : scanCalls)
         if (l.find("connect") == std::string::npos) names.push_back(l);
@@ -204,18 +213,11 @@ TEST_F(PlayerListener, PlayerDeathEndsAWaitingScanAsFailed) {
     ASSERT_NE(cftest::waitForService("halvo.channelManager"), nullptr);
     ASSERT_TRUE(player.waitRegistered());
     ASSERT_EQ(xSrvMGR->initService(), 0);
-    TestSuite_Direct_Cmd_ZARN suite;
-    std::atomic<int> result{-1};
-    std::string out;
-    std::thread scan([&] {
-        out = testing_support::captureStdout([&] { result = suite.ProcessATCommand(direct(4, 25)) ? 1 : 0; });
-    });
-    for (int k = 0; k < 500 && journal("setAutoTuningStart").empty(); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ScanThread scan;
     player.kill();
     scan.join();
-    EXPECT_EQ(result.load(), 0) << out;
-    EXPECT_NE(out.find("Scan Fail: player service died\n"), std::string::npos) << out;
+    EXPECT_EQ(scan.result.load(), 0) << scan.out;
+    EXPECT_NE(scan.out.find("Scan Fail: player service died\n"), std::string::npos) << scan.out;
     // No end event can come any more: the next scan does not wait at all.
     EXPECT_FALSE(xSrvMGR->canAwaitScanEnd());
 }

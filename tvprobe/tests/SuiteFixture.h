@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Agent.h"
 #include "tvprobe/AT_CmdManager_ZARN.h"
 #include "tvprobe/AT_ServiceManager.h"
 #include "tvprobe/Sleep.h"
@@ -82,12 +83,14 @@ protected:
         AT_CmdManager::GetInstance()->FlushLog();
         return testing_support::readFile(board::path("/Customer/testlog"));
     }
-    std::vector<std::string> journal(const std::string& containing = "") {
-        std::vector<std::string> lines;
-        std::ifstream in(board::path("/data/middleware-sim/journal.log"));
-        for (std::string line; std::getline(in, line);)
-            if (line.find(containing) != std::string::npos) lines.push_back(line);
-        return lines;
+    std::vector<std::string> journal(const std::string& containing = "") { return journalLines(containing); }
+    // The simulated middleware again with other programmes; the waits recorded from then on.
+    void restartSim(const std::string& channels) {
+        sim.stop(SIGKILL);
+        xSrvMGR->pChannelManager.clear();
+        startSim(channels);
+        connect();
+        slept().clear();
     }
 
     cftest::Board board;

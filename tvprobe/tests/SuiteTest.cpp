@@ -152,11 +152,7 @@ TEST_F(SuiteFixture, SignalChecksThatTryNoProgrammeFail) {
     connect();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmd);
-        sim.stop(SIGKILL);
-        xSrvMGR->pChannelManager.clear();
-        startSim(c.channels);
-        connect();
-        slept().clear();
+        restartSim(c.channels);
         std::string out;
         EXPECT_FALSE(run(direct(c.cmd), &out));
         EXPECT_NE(out.find("No service available!!\n"), std::string::npos) << out;
@@ -179,11 +175,7 @@ TEST_F(SuiteFixture, ChannelChangeWithoutTwoProgrammesMakesNoPasses) {
     startSim("atv 1 A\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cmd);
-        sim.stop(SIGKILL);
-        xSrvMGR->pChannelManager.clear();
-        startSim(c.channels);
-        connect();
-        slept().clear();
+        restartSim(c.channels);
         const size_t selectsBefore = journal("selectProgram").size();
         std::string out;
         EXPECT_FALSE(run(direct(c.cmd), &out));
