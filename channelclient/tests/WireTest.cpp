@@ -186,46 +186,23 @@ namespace {
 
 const char kDescriptor[] = "halvo.IChannelManager";
 
-class ChannelWire : public testing::Test {
+class ChannelWire : public wireitems::ClientFixture<ChannelManager> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(board.ready());
-        ASSERT_TRUE(recorder.ok());
-        ASSERT_TRUE(recorder.waitRegistered());
-        channels = ChannelManager::connect();
-        ASSERT_NE(channels, nullptr);
-    }
-    // End the connection before the service goes, so no death notice races the test's exit.
-    void TearDown() override {
-        if (channels != nullptr) channels->disconnect();
-    }
-    cftest::Board board;
-    cftest::Recorder recorder{"halvo.channelManager"};
-    sp<ChannelManager> channels;
+    ChannelWire() : ClientFixture("halvo.channelManager") {}
 };
 
 }  // namespace
 
 TEST_F(ChannelWire, EveryCode) {
-    std::vector<uint32_t> seen;
-    for (const WireCase& c : cases()) {
-        wireitems::checkWire(recorder, *channels, kDescriptor, c);
-        seen.push_back(c.code);
-    }
-    seen.push_back(33);  // PassThrough below
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    std::vector<uint32_t> all;
-    for (uint32_t code = 2; code <= 35; ++code)
-        if (code != 19) all.push_back(code);
-    EXPECT_EQ(seen, all);
+    // 33: ProgramInfoByIdPassesThrough below
+    EXPECT_EQ(wireitems::checkEveryCase(recorder, *facade, kDescriptor, cases(), {33}), wireitems::codeRange(2, 35, {19}));
 }
 
 // The NVOD information is never asked of the service; it says so and leaves `info` alone.
 TEST_F(ChannelWire, NvodInformationSendsNothing) {
     GetServiceInfos info;
     info.info[7].number = 42;
-    const std::string out = testing_support::captureStdout([&] { channels->getNvodReferenceServicesInfo(8, info); });
+    const std::string out = testing_support::captureStdout([&] { facade->getNvodReferenceServicesInfo(8, info); });
     EXPECT_EQ(out, "Not Implement\n");
     EXPECT_EQ(info.info[7].number, 42);
     EXPECT_TRUE(wireitems::nothingSent(recorder));
@@ -239,10 +216,10 @@ TEST_F(ChannelWire, NullRecordPointers) {
     };
     ProgramInfoQueryCriteria q;
     const Case cases[] = {
-        {6, [&] { channels->getProgramInfo(q, 3, nullptr); }},
-        {24, [&] { channels->getProgramInfo(1, nullptr); }},
-        {25, [&] { channels->getCurrentProgramInfo(nullptr); }},
-        {31, [&] { channels->getCurrentChannelInformation(nullptr); }},
+        {6, [&] { facade->getProgramInfo(q, 3, nullptr); }},
+        {24, [&] { facade->getProgramInfo(1, nullptr); }},
+        {25, [&] { facade->getCurrentProgramInfo(nullptr); }},
+        {31, [&] { facade->getCurrentChannelInformation(nullptr); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -265,7 +242,7 @@ TEST_F(ChannelWire, ProgramInfoByIdPassesThrough) {
         Parcel request, reply;
         request.writeInterfaceToken(String16(kDescriptor));
         request.writeInt32(0x1234);
-        EXPECT_EQ(channels->getProgramInfoById(request, &reply), status);
+        EXPECT_EQ(facade->getProgramInfoById(request, &reply), status);
         cftest::Recorder::Record r;
         ASSERT_TRUE(recorder.take(&r));
         EXPECT_EQ(r.code, 33u);

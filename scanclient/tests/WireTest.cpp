@@ -200,22 +200,9 @@ namespace {
 
 const char kDescriptor[] = "halvo.IScanManagerImpl";
 
-class ScanWire : public testing::Test {
+class ScanWire : public wireitems::ClientFixture<ScanManagerImpl> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(board.ready());
-        ASSERT_TRUE(recorder.ok());
-        ASSERT_TRUE(recorder.waitRegistered());
-        scan = ScanManagerImpl::connect();
-        ASSERT_NE(scan, nullptr);
-    }
-    // End the connection before the service goes, so no death notice races the test's exit.
-    void TearDown() override {
-        if (scan != nullptr) scan->disconnect();
-    }
-    cftest::Board board;
-    cftest::Recorder recorder{"halvo.ScanManagerImpl"};
-    sp<ScanManagerImpl> scan;
+    ScanWire() : ClientFixture("halvo.ScanManagerImpl") {}
 };
 
 // A request built by the caller for a pass-through code: the token, then two words.
@@ -229,25 +216,16 @@ void callerRequest(Parcel& p, int32_t a, int32_t b) {
 }  // namespace
 
 TEST_F(ScanWire, EveryCode) {
-    std::vector<uint32_t> seen;
-    for (const WireCase& c : cases()) {
-        wireitems::checkWire(recorder, *scan, kDescriptor, c);
-        seen.push_back(c.code);
-    }
+    // 33, 45, 47: PassThrough below
+    const std::vector<uint32_t> seen = wireitems::checkEveryCase(recorder, *facade, kDescriptor, cases(), {1, 33, 45, 47});
     // disconnect: the token only, nothing printed
-    const std::string out = testing_support::captureStdout([&] { scan->disconnect(); });
+    const std::string out = testing_support::captureStdout([&] { facade->disconnect(); });
     cftest::Recorder::Record r;
     ASSERT_TRUE(recorder.take(&r));
     EXPECT_EQ(r.code, 1u);
     EXPECT_EQ(r.bytes, wireitems::request(kDescriptor, {}));
     EXPECT_EQ(out, "");
-    seen.push_back(1);
-    for (uint32_t passed : {33u, 45u, 47u}) seen.push_back(passed);  // PassThrough below
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    std::vector<uint32_t> all;
-    for (uint32_t code = 1; code <= 50; ++code) all.push_back(code);
-    EXPECT_EQ(seen, all);
+    EXPECT_EQ(seen, wireitems::codeRange(1, 50));
 }
 
 // The caller's request goes out unchanged; the result is the transaction's status (45: true
@@ -260,11 +238,11 @@ TEST_F(ScanWire, PassThrough) {
         std::function<int32_t(const Parcel&, Parcel*)> call;
         int32_t result;
     };
-    auto regionInfo = [&](const Parcel& q, Parcel* a) { return static_cast<int32_t>(scan->_getRegionInfo(q, a)); };
+    auto regionInfo = [&](const Parcel& q, Parcel* a) { return static_cast<int32_t>(facade->_getRegionInfo(q, a)); };
     auto channelList = [&](const Parcel& q, Parcel* a) {
-        return static_cast<int32_t>(scan->_getRegionChannellistInfo(q, a));
+        return static_cast<int32_t>(facade->_getRegionChannellistInfo(q, a));
     };
-    auto dvbs = [&](const Parcel& q, Parcel* a) { return scan->setDvbsScanParam(q, a) ? 1 : 0; };
+    auto dvbs = [&](const Parcel& q, Parcel* a) { return facade->setDvbsScanParam(q, a) ? 1 : 0; };
     const Case cases[] = {
         {33, NO_ERROR, "Send DTVSCANMANAGER_GET_REGION_INFO\n", regionInfo, 0},
         {33, -5, "Send DTVSCANMANAGER_GET_REGION_INFO\n", regionInfo, -5},
@@ -320,7 +298,7 @@ TEST_F(ScanWire, RegionNetworksCount) {
             e.NetworkName = String8("kept");
             e.NetworkID = -1;
         }
-        testing_support::captureStdout([&] { scan->getRegionNetworks(info); });
+        testing_support::captureStdout([&] { facade->getRegionNetworks(info); });
         EXPECT_EQ(info.networkRegionsCount, c.count);
         for (int32_t k = 0; k < kMaxNetworkRegions; ++k) {
             if (k < c.count) {

@@ -5,7 +5,7 @@
 #include <channelmanager/IChannelManagerService.h>
 
 #include "Journal.h"
-#include "SimTvManager.h"
+#include "TvState.h"
 
 namespace sim {
 

@@ -1,6 +1,5 @@
 #include "SimScanManager.h"
 
-#include <utility>
 
 using android::Parcel;
 using android::sp;
@@ -107,8 +106,20 @@ private:
 
 }  // namespace
 
-SimScanService::SimScanService(Journal& journal, TvState& tv, int stepMs, std::function<void(const ScanStep&)> progress)
-    : mJournal(journal), mTv(tv), mRunner(new ScanRunner(tv.programmes, stepMs, std::move(progress))) {}
+namespace {
+// The DTV scan states the progress carries: under way, then ended.
+constexpr int32_t kScanInProgress = 1;
+constexpr int32_t kScanEnd = 8;
+}  // namespace
+
+SimScanService::SimScanService(Journal& journal, TvState& tv, int stepMs, ScanProgress* progress)
+    : mJournal(journal),
+      mTv(tv),
+      mRunner(new ScanRunner(tv.programmes, stepMs, [progress](const ScanStep& step) {
+          if (progress == nullptr) return;
+          if (step.kind == Kind::ATV) progress->atvStep(step.percent, step.frequency);
+          else progress->dtvStep(step.last ? kScanEnd : kScanInProgress, step.percent);
+      })) {}
 
 sp<android::IScanManagerImpl> SimScanService::connect(const sp<android::IScanManagerImplClient>& client) {
     mJournal.add("scan", CONNECT, "connect", client != nullptr ? "client" : "null");

@@ -5,18 +5,19 @@
 #include <scanmanager/ScanManagerImplDefaults.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 #include "Journal.h"
+#include "ScanProgress.h"
 #include "ScanRunner.h"
-#include "SimTvManager.h"
+#include "TvState.h"
 
 namespace sim {
 
 class SimScanService : public android::BnScanManagerImplService {
 public:
-    SimScanService(Journal& journal, TvState& tv, int stepMs, std::function<void(const ScanStep&)> progress);
+    // Each step of a scan goes to `progress` (none: nowhere).
+    SimScanService(Journal& journal, TvState& tv, int stepMs, ScanProgress* progress);
     android::sp<android::IScanManagerImpl> connect(const android::sp<android::IScanManagerImplClient>& client) override;
 
     Journal& journal() { return mJournal; }

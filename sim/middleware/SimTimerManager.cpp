@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
-#include <vector>
 
 using android::Parcel;
 using android::sp;
@@ -203,35 +201,24 @@ protected:
 
 private:
     enum Event { EVENT_CLOCK, EVENT_ZONE };
-    // The event goes out after the call that caused it has returned.
+    // To this connection's client, after the call that caused it has returned.
     void post(Event event, int32_t value) {
         sp<android::ITimerManagerClient> client;
         {
             std::lock_guard<std::mutex> l(mClientLock);
             client = mClient;
         }
-        if (client == nullptr) return;
-        std::lock_guard<std::mutex> l(mSendLock);
-        mSenders.emplace_back([client, event, value] {
+        mService.events().post(client, [event, value](android::ITimerManagerClient& c) {
             if (event == EVENT_CLOCK) {
-                client->PostEvent_SystemClkChg(0, value, 0);
-            } else {
-                Parcel obj;
-                obj.writeString8(zoneText(value));
-                client->PostEvent_TimeZoneChg(0, value, 0, obj);
+                c.PostEvent_SystemClkChg(0, value, 0);
+                return;
             }
+            // The sender takes the zone's text from the Parcel, as the service puts it there.
+            Parcel obj;
+            obj.writeString8(zoneText(value));
+            c.PostEvent_TimeZoneChg(0, value, 0, obj);
         });
     }
-
-public:
-    ~SimTimerConnection() override {
-        std::lock_guard<std::mutex> l(mSendLock);
-        for (auto& t : mSenders) t.join();
-    }
-
-private:
-    std::mutex mSendLock;
-    std::vector<std::thread> mSenders;
 
     template <class T>
     void set(T& slot, T value) {
@@ -254,6 +241,7 @@ private:
 
 sp<android::ITimerManager> SimTimerService::connect(const sp<android::ITimerManagerClient>& client) {
     mJournal.add("timer", CONNECT, "connect", client != nullptr ? "client" : "null");
+    mEvents.add(client);
     return new SimTimerConnection(*this, client);
 }
 

@@ -9,7 +9,7 @@
 
 #include "Journal.h"
 #include "SimClock.h"
-#include "SimTvManager.h"
+#include "ClientEvents.h"
 
 namespace sim {
 
@@ -41,10 +41,12 @@ public:
 
     Journal& journal() { return mJournal; }
     TimerState& timers() { return mTimers; }
+    ClientEvents<android::ITimerManagerClient>& events() { return mEvents; }
 
 private:
     Journal& mJournal;
     TimerState mTimers;
+    ClientEvents<android::ITimerManagerClient> mEvents;
 };
 
 }  // namespace sim

@@ -9,49 +9,21 @@ using android::String8;
 
 namespace sim {
 
-EventSender::EventSender() : mThread([this] { run(); }) {}
+namespace {
 
-EventSender::~EventSender() {
-    {
-        std::lock_guard<std::mutex> l(mMutex);
-        mStop = true;
-    }
-    mCond.notify_all();
-    mThread.join();
-}
-
-void EventSender::post(const sp<android::ITvManagerClient>& client, uint32_t code, int32_t nEvt,
-                       int32_t ext1, int32_t ext2) {
-    if (client == nullptr) return;
-    std::lock_guard<std::mutex> l(mMutex);
-    mQueue.push_back(Event{client, code, nEvt, ext1, ext2});
-    mCond.notify_all();
-}
-
-void EventSender::run() {
-    for (;;) {
-        Event e;
-        {
-            std::unique_lock<std::mutex> l(mMutex);
-            mCond.wait(l, [&] { return mStop || !mQueue.empty(); });
-            if (mStop) return;
-            e = std::move(mQueue.front());
-            mQueue.pop_front();
-        }
-        switch (e.code) {
+// One event of the table by its code.
+void sendEvent(android::ITvManagerClient& client, uint32_t code, int32_t nEvt, int32_t ext1, int32_t ext2) {
+    switch (code) {
 #define SIM_SEND(code, constant, op, slot) \
     case code:                             \
-        e.client->op(e.nEvt, e.ext1, e.ext2); \
+        client.op(nEvt, ext1, ext2);       \
         break;
-            TVMANAGER_EVENTS(SIM_SEND)
+        TVMANAGER_EVENTS(SIM_SEND)
 #undef SIM_SEND
-            default:
-                break;
-        }
+        default:
+            break;
     }
 }
-
-namespace {
 
 std::string str(const String8& s) { return std::string(s.string(), s.size()); }
 
@@ -230,7 +202,8 @@ public:
     }
 
     // Command interfaces. "SendEvent <code> <nEvt> <ext1> <ext2>" makes the service send that
-    // event to every client, so a person can try a listener by hand.
+    // event to every client, so a person can try a listener by hand; an unknown code sends
+    // nothing.
     bool getZarnInterfaceCommand(String8& cmd) override {
         cmd = String8((str(cmd) + ":ok").c_str());
         return true;
@@ -239,17 +212,19 @@ public:
         unsigned code = 0;
         int a = 0, b = 0, c = 0;
         if (std::sscanf(cmd.string(), "SendEvent %u %d %d %d", &code, &a, &b, &c) == 4) {
-            for (const auto& client : mService.clients()) mService.events().post(client, code, a, b, c);
+            mService.events().postAll([=](android::ITvManagerClient& client) { sendEvent(client, code, a, b, c); });
         }
         return true;
     }
-    // The values stay with the connection until its next common command.
+    // The reply belongs to this call: the stub writes it out on this thread before the thread
+    // takes another call, so concurrent calls never share it.
     int16_t* setZarnCommonCommand(String8 command, int32_t& length) override {
-        mCommonReply.clear();
-        if (command == String8("GetSourceCount")) mCommonReply = {7};
-        else if (command == String8("GetVersion")) mCommonReply = {1, 0, 3};
-        length = static_cast<int32_t>(mCommonReply.size());
-        return mCommonReply.data();
+        thread_local std::vector<int16_t> reply;
+        reply.clear();
+        if (command == String8("GetSourceCount")) reply = {7};
+        else if (command == String8("GetVersion")) reply = {1, 0, 3};
+        length = static_cast<int32_t>(reply.size());
+        return reply.data();
     }
     int32_t executeShellCmd(String8) override { return -1; }  // never runs anything
     bool sendStrCommand(int32_t, int32_t, int32_t) override { return true; }
@@ -305,7 +280,7 @@ private:
             std::lock_guard<std::mutex> l(mClientLock);
             client = mClient;
         }
-        mService.events().post(client, android::ITvManagerClient::EVENT_SIGNAL_LOCK, src, 0, 0);
+        mService.events().post(client, [src](android::ITvManagerClient& c) { c.PostEvent_SignalLock(src, 0, 0); });
         return true;
     }
     // One value of the shared TV, under its lock.
@@ -337,41 +312,16 @@ private:
     TvState& mTv;
     std::mutex mClientLock;
     sp<android::ITvManagerClient> mClient;
-    std::vector<int16_t> mCommonReply;
 };
 
 }  // namespace
 
-SimTvService::SimTvService(Journal& journal) : mJournal(journal) {}
+SimTvService::SimTvService(Journal& journal, TvState& tv) : mJournal(journal), mTv(tv) {}
 
 sp<android::ITvManager> SimTvService::connect(const sp<android::ITvManagerClient>& client) {
     mJournal.add("tv", CONNECT, "connect", client != nullptr ? "client" : "null");
-    {
-        // Clients gone since are forgotten here too, so the list does not grow with every
-        // connection the board ever made.
-        std::lock_guard<std::mutex> l(mMutex);
-        aliveLocked();
-        mClients.push_back(client);
-    }
+    mEvents.add(client);
     return new SimTvConnection(*this, client);
-}
-
-std::vector<sp<android::ITvManagerClient>> SimTvService::clients() {
-    std::lock_guard<std::mutex> l(mMutex);
-    return aliveLocked();
-}
-
-std::vector<sp<android::ITvManagerClient>> SimTvService::aliveLocked() {
-    std::vector<sp<android::ITvManagerClient>> alive;
-    std::vector<android::wp<android::ITvManagerClient>> kept;
-    for (auto& w : mClients) {
-        sp<android::ITvManagerClient> c = w.promote();
-        if (c == nullptr) continue;
-        alive.push_back(c);
-        kept.push_back(w);
-    }
-    mClients.swap(kept);
-    return alive;
 }
 
 }  // namespace sim

@@ -2,15 +2,16 @@
 // and serves them from an in-memory TV until it is stopped.
 //
 //   middleware-sim [--journal BOARD_PATH] [--channels BOARD_PATH] [--scan-step-ms N]
-//     --journal   where the calls are journalled (default "/data/middleware-sim/journal.log")
-//     --channels  the programmes on air and in the database, one a line:
-//                 dtv|atv NUMBER NAME [scrambled] [nosignal]  (default DTV 1-5, ATV 1-3)
+//     --journal       where the calls are journalled (default "/data/middleware-sim/journal.log")
+//     --channels      the programmes on air and in the database, one a line:
+//                     dtv|atv NUMBER NAME [scrambled] [nosignal]  (default DTV 1-5, ATV 1-3)
 //     --scan-step-ms  time of each of a scan's ten steps (default 100)
-//     --skip NAME,...  services not registered, as on a board where they are missing
-//                 (tv, scan, player, channel, timer or the full service name)
+//     --skip NAME,... services not registered, as on a board where they are missing
+//                     (tv, scan, player, channel, timer or the full service name)
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
 #include <binder/ProcessState.h>
+#include <common/BoardPath.h>
 #include <utils/String16.h>
 
 #include <cstdio>
@@ -19,9 +20,8 @@
 #include <string>
 #include <utility>
 
-#include <common/BoardPath.h>
-
 #include "Journal.h"
+#include "ScanProgress.h"
 #include "SimChannelManager.h"
 #include "SimScanManager.h"
 #include "SimTimerManager.h"
@@ -73,36 +73,41 @@ int main(int argc, char** argv) {
                 return 2;
             }
             scanStepMs = static_cast<int>(ms);
-        }        else {
+        } else {
             std::fprintf(stderr, "middleware-sim: unknown option %s\n", argv[i]);
             return 2;
         }
     }
     sim::Journal journal(journalPath);
-    sp<sim::SimTvService> tv = new sim::SimTvService(journal);
+    sim::TvState tv;
     if (!channelsPath.empty()) {
         std::string error;
-        if (!tv->tv().programmes.load(board::path(channelsPath), &error)) {
+        if (!tv.programmes.load(board::path(channelsPath), &error)) {
             std::fprintf(stderr, "middleware-sim: channel file refused: %s\n", error.c_str());
             return 1;
         }
     }
+    sim::ScanProgress* scanProgress = nullptr;  // the player service, once the board has one
     sp<ProcessState> process = ProcessState::self();
     process->startThreadPool();
     sp<IServiceManager> sm = defaultServiceManager();
-    const std::pair<const char*, sp<IBinder>> services[] = {
-        {"halvo.TvManager", tv},
-        {"halvo.ScanManagerImpl", new sim::SimScanService(journal, tv->tv(), scanStepMs, nullptr)},
-        {"halvo.channelManager", new sim::SimChannelService(journal, tv->tv())},
+    // The services of the board, one line each; they share the TV and the journal.
+    const struct {
+        const char* name;
+        sp<IBinder> service;
+    } services[] = {
+        {"halvo.TvManager", new sim::SimTvService(journal, tv)},
+        {"halvo.ScanManagerImpl", new sim::SimScanService(journal, tv, scanStepMs, scanProgress)},
+        {"halvo.channelManager", new sim::SimChannelService(journal, tv)},
         {"halvo.TimerManager", new sim::SimTimerService(journal)},
     };
     for (const auto& s : services) {
-        if (skipped(skip, s.first)) continue;
-        if (sm == nullptr || sm->addService(String16(s.first), s.second) != NO_ERROR) {
-            std::fprintf(stderr, "middleware-sim: cannot register %s\n", s.first);
+        if (skipped(skip, s.name)) continue;
+        if (sm == nullptr || sm->addService(String16(s.name), s.service) != NO_ERROR) {
+            std::fprintf(stderr, "middleware-sim: cannot register %s\n", s.name);
             return 1;
         }
-        std::printf("middleware-sim: %s registered\n", s.first);
+        std::printf("middleware-sim: %s registered\n", s.name);
     }
     std::fflush(stdout);
     IPCThreadState::self()->joinThreadPool();

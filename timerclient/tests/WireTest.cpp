@@ -218,42 +218,21 @@ namespace {
 
 const char kDescriptor[] = "halvo.ITimerManager";
 
-class TimerWire : public testing::Test {
+class TimerWire : public wireitems::ClientFixture<TimerManager> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(board.ready());
-        ASSERT_TRUE(recorder.ok());
-        ASSERT_TRUE(recorder.waitRegistered());
-        timers = TimerManager::connect();
-        ASSERT_NE(timers, nullptr);
-    }
-    // End the connection before the service goes, so no death notice races the test's exit.
-    void TearDown() override {
-        if (timers != nullptr) timers->disconnect();
-    }
-    cftest::Board board;
-    cftest::Recorder recorder{"halvo.TimerManager"};
-    sp<TimerManager> timers;
+    TimerWire() : ClientFixture("halvo.TimerManager") {}
 };
 
 }  // namespace
 
 TEST_F(TimerWire, EveryCode) {
-    std::vector<uint32_t> seen;
-    for (const WireCase& c : cases()) {
-        wireitems::checkWire(recorder, *timers, kDescriptor, c);
-        seen.push_back(c.code);
-    }
-    std::sort(seen.begin(), seen.end());
-    std::vector<uint32_t> all;
-    for (uint32_t code = 2; code <= 44; ++code) all.push_back(code);
-    EXPECT_EQ(seen, all);
+    EXPECT_EQ(wireitems::checkEveryCase(recorder, *facade, kDescriptor, cases()), wireitems::codeRange(2, 44));
 }
 
 // Without a record to send there is no call: 5 answers 0.
 TEST_F(TimerWire, NullTimePointerMakesNoCall) {
     recorder.script(5, 1234);
-    timers->convertSeconds2StTime(60, nullptr);
-    EXPECT_EQ(timers->convertStTime2Seconds(nullptr), 0u);
+    facade->convertSeconds2StTime(60, nullptr);
+    EXPECT_EQ(facade->convertStTime2Seconds(nullptr), 0u);
     EXPECT_TRUE(wireitems::nothingSent(recorder));
 }

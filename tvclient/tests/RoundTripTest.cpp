@@ -5,6 +5,9 @@
 #include <tvmanager/TvManager.h>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <fstream>
 #include <set>
@@ -89,9 +92,9 @@ TEST_F(TvSim, SourceSwitchIsKeptAndJournaled) {
 TEST_F(TvSim, InMemoryTv) {
     TvTypeInfo info;
     TvManager::getTvInfo(info);
-    EXPECT_EQ(info.u8RoutePath[0], 1);
-    EXPECT_EQ(info.u8RoutePath[2], 3);
-    EXPECT_EQ(TvManager::getRoutePathDtvType(1), 2);
+    EXPECT_EQ(info.u8RoutePath[0], 2);  // slot 0 cable: DVB-C
+    EXPECT_EQ(info.u8RoutePath[2], 4);  // DVB-S is route bit 4
+    EXPECT_EQ(TvManager::getRoutePathDtvType(1), 1);  // slot 1 air: DVB-T
 
     EXPECT_TRUE(TvManager::setEnvironment(String8("CEnv_PowerMode"), String8("2"), true));
     EXPECT_STREQ(TvManager::getEnvironment(String8("CEnv_PowerMode")).string(), "2");
@@ -161,4 +164,80 @@ TEST_F(TvSim, ServiceSendsEventsOnRequest) {
     EXPECT_EQ(heard[0].slot, 7);
     EXPECT_EQ(heard[0].nEvt, 1);
     EXPECT_EQ(heard[0].ext2, 3);
+}
+
+namespace {
+// A client that does not take its events (as a process without a thread pool): its callback
+// object holds each event until released.
+class StalledClient : public BBinder {
+public:
+    void release() {
+        std::lock_guard<std::mutex> l(mMutex);
+        mReleased = true;
+        mCond.notify_all();
+    }
+    bool entered() {
+        std::lock_guard<std::mutex> l(mMutex);
+        return mEntered;
+    }
+
+protected:
+    status_t onTransact(uint32_t, const Parcel&, Parcel*, uint32_t) override {
+        std::unique_lock<std::mutex> l(mMutex);
+        mEntered = true;
+        mCond.wait(l, [&] { return mReleased; });
+        return NO_ERROR;
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mCond;
+    bool mEntered = false;
+    bool mReleased = false;
+};
+}  // namespace
+
+TEST_F(TvSim, ClientThatTakesNoEventsHoldsUpNoOther) {
+    sp<ITvManagerService> service =
+        ITvManagerService::asInterface(defaultServiceManager()->checkService(String16("halvo.TvManager")));
+    ASSERT_NE(service, nullptr);
+    sp<StalledClient> stalled = new StalledClient();
+    sp<ITvManager> stalledConnection = service->connect(ITvManagerClient::asInterface(stalled));
+    ASSERT_NE(stalledConnection, nullptr);
+    EXPECT_TRUE(stalledConnection->setInputSource(1));  // its SignalLock waits in the stalled client
+    for (int i = 0; i < 500 && !stalled->entered(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(stalled->entered());
+
+    EXPECT_EQ(TvManager::getCurrentInputSource(), 1);
+    sp<tvtest::RecordingListener> listener = new tvtest::RecordingListener();
+    TvManager::getTvManager()->setListener(listener);
+    for (int v = 1; v <= 5; ++v) {
+        const std::string cmd = "SendEvent 9 " + std::to_string(v) + " 0 0";
+        EXPECT_TRUE(TvManager::setZarnInterfaceCommand(String8(cmd.c_str())));
+    }
+    const auto heard = listener->waitFor(5);
+    ASSERT_EQ(heard.size(), 5u);
+    for (int v = 1; v <= 5; ++v) EXPECT_EQ(heard[v - 1].nEvt, v) << "in the order sent";
+    stalled->release();
+    stalledConnection->disconnect();
+}
+
+// setZarnCommonCommand's reply is the call's own: callers at once each get their command's values.
+TEST_F(TvSim, CommonCommandRepliesOfConcurrentCallers) {
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([t, &wrong] {
+            const bool version = t % 2 == 0;
+            for (int i = 0; i < 1500; ++i) {
+                int32_t length = 0;
+                int16_t* v = TvManager::setZarnCommonCommand(String8(version ? "GetVersion" : "GetSourceCount"), length);
+                const bool ok = version ? (length == 3 && v != nullptr && v[0] == 1 && v[1] == 0 && v[2] == 3)
+                                        : (length == 1 && v != nullptr && v[0] == 7);
+                if (!ok) ++wrong;
+            }
+        });
+    }
+    for (auto& c : callers) c.join();
+    EXPECT_EQ(wrong, 0);
 }

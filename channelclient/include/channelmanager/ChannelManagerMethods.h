@@ -95,7 +95,7 @@
       (ChannelInfo * pResult), (pResult), , SYNC, FORWARD, SAY("get mChannelManager Error"))                  \
     M(X, 32, CHANNELMANAGER_ATSC_changeProgramList, changeProgramList, (bool), (), (), false, SYNC, FORWARD,      \
       SAY("get mChannelManager Error"))                                                                 \
-    M(X, 33, CHANNELMANAGER_ATSC_getProgramInfoById, getProgramInfoById, (Passed<PassStatus>, InParcel, OutParcel),                      \
+    M(X, 33, CHANNELMANAGER_ATSC_getProgramInfoById, getProgramInfoById, (Passed<PassStatusServedOk>, InParcel, OutParcel),                      \
       (const android::Parcel& request, android::Parcel* reply), (request, reply), -1, SYNC, FORWARD,           \
       SAY("get getProgramInfoById Error"))                                                              \
     M(X, 35, CHANNELMANAGER_ATSC_isRFNumberValid, isRFNumberValid, (bool, In<int8_t>), (int8_t u8RFCh),     \

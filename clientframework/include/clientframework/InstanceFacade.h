@@ -1,13 +1,13 @@
 // What every instance facade (scan, player, channel, timer managers) does the same way, defined
 // once: the statics (lock first), the lookup under the lock, connect(), disconnect(), the
 // listener, the death of its own connection (one PostEvent_VornServiceDeadth(0, 0, 0)) and of
-// the service entry. The facade class declares, besides its forwarders:
-//   ~Facade() override; static sp<Facade> connect(); void disconnect();
-//   status_t setListener(const sp<Listener>&); static const sp<IFooService>& getFooService();
-//   virtual void PostEvent_VornServiceDeadth(int32_t, int32_t, int32_t);
-//   void binderDied(const wp<IBinder>&) override; class DeathNotifier (binderDied, destructor);
-//   members mListener and mConnection (ConnectionSlot<IFoo>); statics mLock, `cache`, mDeathNotifier.
-// In namespace android, in the facade's .cpp:
+// the service entry. In namespace android:
+//   class ScanManagerImpl : public BnScanManagerImplClient, public IBinder::DeathRecipient {
+//       CF_DECLARE_INSTANCE_FACADE(ScanManagerImpl, ScanManagerImpl, ScanManagerImplListener,
+//                                  mScanManagerImplService)
+//       ... its relays and forwarders
+//   };
+// and in the facade's .cpp, with the service's names (ServiceNames):
 //   CF_DEFINE_INSTANCE_FACADE(ScanManagerImpl, ScanManagerImpl, ScanManagerImplListener,
 //                             mScanManagerImplService, kNames)
 #pragma once
@@ -17,6 +17,38 @@
 
 #include "clientframework/Connection.h"
 #include "clientframework/ServiceClient.h"
+
+// Leaves the class body in its public part.
+#define CF_DECLARE_INSTANCE_FACADE(Facade, N, Listener, cache)                                     \
+public:                                                                                            \
+    ~Facade() override;                                                                            \
+    /* A new facade with its own connection; null when the service cannot be reached. */          \
+    static sp<Facade> connect();                                                                   \
+    /* Ends this facade's connection; nothing without one. */                                     \
+    void disconnect();                                                                             \
+    /* A null listener stops the delivery of events. */                                           \
+    status_t setListener(const sp<Listener>& listener);                                            \
+    /* The cached service entry, looked up (under mLock) when there is none. */                   \
+    static const sp<I##N##Service>& get##N##Service();                                             \
+    /* The connection died: relayed as (0, 0, 0) after mLock is released. */                      \
+    virtual void PostEvent_VornServiceDeadth(int32_t nEvt, int32_t ext1, int32_t ext2);            \
+    void binderDied(const wp<IBinder>& who) override;                                              \
+    /* Watches the service's entry object. */                                                     \
+    class DeathNotifier : public IBinder::DeathRecipient {                                         \
+    public:                                                                                        \
+        void binderDied(const wp<IBinder>& who) override;                                          \
+        ~DeathNotifier() override;                                                                 \
+    };                                                                                             \
+                                                                                                   \
+private:                                                                                           \
+    Facade() = default;                                                                            \
+    sp<Listener> mListener;                                                                        \
+    ::clientframework::ConnectionSlot<I##N> mConnection;                                           \
+    static Mutex mLock;                                                                            \
+    static sp<I##N##Service> cache;                                                                \
+    static sp<DeathNotifier> mDeathNotifier;                                                       \
+                                                                                                   \
+public:
 
 #define CF_DEFINE_INSTANCE_FACADE(Facade, N, Listener, cache, names)                               \
     Mutex Facade::mLock;                                                                           \

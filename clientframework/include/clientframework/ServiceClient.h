@@ -58,8 +58,9 @@ android::sp<android::IBinder> findService(const ServiceNames& names);
 void logCantGet(const ServiceNames& names);
 
 // The lookup of a facade: a cached entry is returned at once; otherwise the service is looked up,
-// its death linked to the notifier (made once, on the first success) and the entry cached. The
-// caller holds the facade's lock.
+// its death linked to the notifier (made once, on the first success) and the entry cached. An
+// entry already dead when linked is not kept: no notice would ever clear it, so the next call
+// looks up again. The caller holds the facade's lock.
 template <class IService, class Notifier>
 const android::sp<IService>& lookupService(const ServiceNames& names, android::sp<IService>& cache,
                                            android::sp<Notifier>& notifier) {
@@ -67,8 +68,7 @@ const android::sp<IService>& lookupService(const ServiceNames& names, android::s
     android::sp<android::IBinder> binder = findService(names);
     if (binder != nullptr) {
         if (notifier == nullptr) notifier = new Notifier();
-        binder->linkToDeath(notifier);
-        cache = IService::asInterface(binder);
+        if (binder->linkToDeath(notifier) != android::DEAD_OBJECT) cache = IService::asInterface(binder);
     }
     if (cache == nullptr) logCantGet(names);
     return cache;

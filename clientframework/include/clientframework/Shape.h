@@ -332,6 +332,12 @@ struct PassStatus {
     static Type fromStatus(android::status_t st) { return st; }
     static android::status_t toStatus(Type v) { return v; }
 };
+// The status to the caller; the stub answers 0 whatever the operation returns.
+struct PassStatusServedOk {
+    using Type = android::status_t;
+    static Type fromStatus(android::status_t st) { return st; }
+    static android::status_t toStatus(Type) { return android::NO_ERROR; }
+};
 // True for a positive status (the stub answers 1 for true, 0 for false).
 struct PassPositive {
     using Type = bool;

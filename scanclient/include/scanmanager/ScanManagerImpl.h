@@ -7,6 +7,8 @@
 #include <utils/Mutex.h>
 #include <utils/RefBase.h>
 
+#include <clientframework/InstanceFacade.h>
+
 #include <cstdint>
 
 #include "scanmanager/IScanManagerImpl.h"
@@ -23,42 +25,13 @@ public:
 
 class ScanManagerImpl : public BnScanManagerImplClient, public IBinder::DeathRecipient {
 public:
-    ~ScanManagerImpl() override;
-
-    // A new facade with its own connection; null when the service cannot be reached.
-    static sp<ScanManagerImpl> connect();
-    // Ends this facade's connection; nothing without one.
-    void disconnect();
-    status_t setListener(const sp<ScanManagerImplListener>& listener);
-    // The cached service entry, looked up (under mLock) when there is none.
-    static const sp<IScanManagerImplService>& getScanManagerImplService();
+    CF_DECLARE_INSTANCE_FACADE(ScanManagerImpl, ScanManagerImpl, ScanManagerImplListener, mScanManagerImplService)
 
     // Event relays: the listener, if one is set, is called after mLock is released.
     void PostEvent_Template(int32_t nEvt, int32_t ext1, int32_t ext2) override;
-    virtual void PostEvent_VornServiceDeadth(int32_t nEvt, int32_t ext1, int32_t ext2);
 
     // Without a connection each sends nothing: false, 0 or -1 (status), outputs left alone.
     CF_DECLARE_FORWARDERS(ScanManagerImpl, SCANMANAGER_METHODS)
-
-    // The connection died.
-    void binderDied(const wp<IBinder>& who) override;
-
-    // Watches the service's entry object.
-    class DeathNotifier : public IBinder::DeathRecipient {
-    public:
-        void binderDied(const wp<IBinder>& who) override;
-        ~DeathNotifier() override;
-    };
-
-private:
-    ScanManagerImpl() = default;
-
-    sp<ScanManagerImplListener> mListener;
-    clientframework::ConnectionSlot<IScanManagerImpl> mConnection;
-
-    static Mutex mLock;
-    static sp<IScanManagerImplService> mScanManagerImplService;
-    static sp<DeathNotifier> mDeathNotifier;
 };
 
 }  // namespace android

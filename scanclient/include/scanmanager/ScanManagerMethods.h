@@ -85,11 +85,11 @@ struct OneIfSet {
     M(X, 30, DTVSCANMANAGER_START_MANUAL_SCAN, startManualScan, (bool), (), (), false, SYNC, FORWARD, ENUM)       \
     M(X, 31, DTVSCANMANAGER_START_STANDBY_SCAN, startStandbyScan, (void), (), (), , SYNC, FORWARD, ENUM)          \
     M(X, 32, DTVSCANMANAGER_STOP_SCAN, stopScan, (bool), (), (), false, SYNC, FORWARD, ENUM)                      \
-    M(X, 33, DTVSCANMANAGER_GET_REGION_INFO, _getRegionInfo, (Passed<PassStatus>, InParcel, OutParcel),                                  \
+    M(X, 33, DTVSCANMANAGER_GET_REGION_INFO, _getRegionInfo, (Passed<PassStatusServedOk>, InParcel, OutParcel),                                  \
       (const android::Parcel& request, android::Parcel* reply), (request, reply), -1, SYNC, FORWARD, ENUM)    \
     M(X, 28, DTVSCANMANAGER_START_AUTO_UPDATE_SCAN, startAutoUpdateScanWithType, (bool, In<int32_t>),       \
       (int32_t updateType), (updateType), false, SYNC, FORWARD, TEXT(nullptr, "DTVSCANMANAGER_START_AUTO_UPDATE_SCAN"))                                         \
-    M(X, 47, DVBSCANMANAGER_GET_REGIONALCHANNELLISTID, _getRegionChannellistInfo, (Passed<PassStatus>, InParcel, OutParcel),             \
+    M(X, 47, DVBSCANMANAGER_GET_REGIONALCHANNELLISTID, _getRegionChannellistInfo, (Passed<PassStatusServedOk>, InParcel, OutParcel),             \
       (const android::Parcel& request, android::Parcel* reply), (request, reply), -1, SYNC, FORWARD,           \
       TEXT("DTVSCANMANAGER_GET_REGION_CHANNELLIST_INFO", "DTVSCANMANAGER_GET_REGION_CHANNELLISTINFO"))   \
     M(X, 34, DVBSCANMANAGER_GET_DEFAULT_HOMING_CHANNEL_FREQ, getDefaultHomingChannelFrequency, (int32_t),   \

@@ -2,6 +2,7 @@
 // through the client facades: one programme database behind all three.
 #include <channelmanager/ChannelManager.h>
 #include <clientframework/testing/Fixture.h>
+#include <clientframework/testing/LogCapture.h>
 #include <common/BoardPath.h>
 #include <gtest/gtest.h>
 #include <scanmanager/ScanManagerImpl.h>
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -274,3 +276,46 @@ TEST(SimChannelFile, UsedOrRefused) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(out.find("/config/bad:2:"), std::string::npos) << out;
 }
+
+// A service registered only after the second lookup is found at the third: two warnings under
+// the facade's tag, no error; a cached entry is not looked up again. One board per process, so
+// one client per test.
+namespace {
+struct LookupCase {
+    const char* service;
+    const char* tag;
+    const char* waiting;
+    std::function<bool()> connect;  // connects, disconnects again; true when it connected
+};
+template <class Facade>
+bool connectOnce() {
+    sp<Facade> f = Facade::connect();
+    if (f != nullptr) f->disconnect();
+    return f != nullptr;
+}
+const LookupCase kLookups[] = {
+    {"halvo.ScanManagerImpl", "ScanManagerImpl", "ScanManagerImplService not published, waiting...\n",
+     connectOnce<ScanManagerImpl>},
+    {"halvo.channelManager", "ChannelManager", "ChannelManagerService not published, waiting...\n",
+     connectOnce<ChannelManager>},
+    {"halvo.TimerManager", "TimerManager", "TimerManagerService not published, waiting...\n",
+     connectOnce<TimerManager>},
+};
+class ClientLookup : public testing::TestWithParam<int> {};
+}  // namespace
+
+TEST_P(ClientLookup, LateServiceFoundAtTheThirdAttempt) {
+    const LookupCase& c = kLookups[GetParam()];
+    SCOPED_TRACE(c.service);
+    cftest::Board board;
+    ASSERT_TRUE(board.ready());
+    cftest::Recorder recorder(c.service, 700);  // registered 0.7 s after its control object
+    cftest::LogCapture log;
+    EXPECT_TRUE(c.connect());
+    EXPECT_EQ(log.count(ANDROID_LOG_WARN, c.tag, c.waiting), 2);
+    EXPECT_EQ(log.count(ANDROID_LOG_ERROR, c.tag), 0);
+    EXPECT_TRUE(c.connect());  // from the cache: no more waiting
+    EXPECT_EQ(log.count(ANDROID_LOG_WARN, c.tag, c.waiting), 2);
+    EXPECT_EQ(recorder.connects(), 2);
+}
+INSTANTIATE_TEST_SUITE_P(Clients, ClientLookup, testing::Values(0, 1, 2));

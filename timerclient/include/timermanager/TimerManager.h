@@ -8,6 +8,8 @@
 #include <utils/Mutex.h>
 #include <utils/RefBase.h>
 
+#include <clientframework/InstanceFacade.h>
+
 #include <cstdint>
 
 #include "timermanager/ITimerManager.h"
@@ -31,15 +33,7 @@ public:
 
 class TimerManager : public BnTimerManagerClient, public IBinder::DeathRecipient {
 public:
-    ~TimerManager() override;
-
-    // A new facade with its own connection; null when the service cannot be reached.
-    static sp<TimerManager> connect();
-    // Ends this facade's connection; nothing without one.
-    void disconnect();
-    status_t setListener(const sp<TimerManagerListener>& listener);
-    // The cached service entry, looked up (under mLock) when there is none.
-    static const sp<ITimerManagerService>& getTimerManagerService();
+    CF_DECLARE_INSTANCE_FACADE(TimerManager, TimerManager, TimerManagerListener, mTimerManagerService)
 
     // Event relays: the listener, if one is set, is called after mLock is released.
 #define TIMERMANAGER_EVENT_DECLARE(code, constant, op, slot) \
@@ -48,31 +42,10 @@ public:
 #undef TIMERMANAGER_EVENT_DECLARE
     // Logs "PostEvent_TimeZoneChg GG !" (also without a listener), then hands `obj` over.
     void PostEvent_TimeZoneChg(int32_t nEvt, int32_t ext1, int32_t ext2, const Parcel& obj) override;
-    virtual void PostEvent_VornServiceDeadth(int32_t nEvt, int32_t ext1, int32_t ext2);
 
     // Without a connection each returns its fixed default silently (-1 for the int32 readings,
     // true for isTimeFormat12Hrs, false or 0 otherwise) and leaves outputs alone.
     CF_DECLARE_FORWARDERS(TimerManager, TIMERMANAGER_METHODS)
-
-    // The connection died.
-    void binderDied(const wp<IBinder>& who) override;
-
-    // Watches the service's entry object.
-    class DeathNotifier : public IBinder::DeathRecipient {
-    public:
-        void binderDied(const wp<IBinder>& who) override;
-        ~DeathNotifier() override;
-    };
-
-private:
-    TimerManager() = default;
-
-    sp<TimerManagerListener> mListener;
-    clientframework::ConnectionSlot<ITimerManager> mConnection;
-
-    static Mutex mLock;
-    static sp<ITimerManagerService> mTimerManagerService;
-    static sp<DeathNotifier> mDeathNotifier;
 };
 
 }  // namespace android
