@@ -33,6 +33,7 @@ TEST(TvprobeInitServiceSlow, ScanMissingStopsBeforeAnyOtherConnect) {
     EXPECT_FALSE(xSrvMGR->setCountry(25));
     EXPECT_EQ(journalLines("channel ").size(), 0u);
     EXPECT_EQ(journalLines("tv 1 connect").size(), 1u);
+    android::TvManager::disconnect();
 }
 
 TEST(TvprobeInitServiceSlow, TimerMissingLeavesThePoolStopped) {
@@ -58,5 +59,6 @@ TEST(TvprobeInitServiceSlow, TimerMissingLeavesThePoolStopped) {
     xSrvMGR->pPlayerImpl->disconnect();
     xSrvMGR->pChannelManager->disconnect();
     xSrvMGR->pScanManagerImpl->disconnect();
+    android::TvManager::disconnect();
 #endif
 }

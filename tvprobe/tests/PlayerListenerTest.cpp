@@ -86,6 +86,7 @@ protected:
         xSrvMGR->pScanManagerImpl.clear();
         xSrvMGR->pChannelManager.clear();
         xSrvMGR->pTimerManager.clear();
+        TvManager::disconnect();
         AT_ServiceManager::bIsWaitEvent = false;
         tvprobe::setSleeper(nullptr);
     }

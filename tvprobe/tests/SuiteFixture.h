@@ -65,11 +65,16 @@ protected:
         slept().clear();
         AT_CmdManager_ZARN::GetInstance();
     }
-    void TearDown() override {
+    // Ends the connections before their service goes, so that no death notice races the test.
+    void disconnectAll() {
         if (xSrvMGR->pScanManagerImpl != nullptr) xSrvMGR->pScanManagerImpl->disconnect();
         if (xSrvMGR->pChannelManager != nullptr) xSrvMGR->pChannelManager->disconnect();
         xSrvMGR->pScanManagerImpl.clear();
         xSrvMGR->pChannelManager.clear();
+        android::TvManager::disconnect();
+    }
+    void TearDown() override {
+        disconnectAll();
         tvprobe::setSleeper(nullptr);
     }
     // Runs one command; returns its result, its standard output in `out`.
@@ -86,8 +91,8 @@ protected:
     std::vector<std::string> journal(const std::string& containing = "") { return journalLines(containing); }
     // The simulated middleware again with other programmes; the waits recorded from then on.
     void restartSim(const std::string& channels) {
+        disconnectAll();
         sim.stop(SIGKILL);
-        xSrvMGR->pChannelManager.clear();
         startSim(channels);
         connect();
         slept().clear();
