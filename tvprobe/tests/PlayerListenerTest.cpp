@@ -222,3 +222,44 @@ TEST_F(PlayerListener, PlayerDeathEndsAWaitingScanAsFailed) {
     // No end event can come any more: the next scan does not wait at all.
     EXPECT_FALSE(xSrvMGR->canAwaitScanEnd());
 }
+
+TEST_F(PlayerListener, DtvSourceAndSignalAsThePlayerAnswers) {
+    cftest::Child sim({"middleware-sim", "--skip", "player"});
+    ASSERT_NE(cftest::waitForService("halvo.channelManager"), nullptr);
+    ASSERT_TRUE(player.waitRegistered());
+    ASSERT_EQ(xSrvMGR->initService(), 0);
+    TestSuite_Direct_Cmd_ZARN suite;
+    auto run = [&](const AT_CMD& cmd, std::string* out) {
+        bool ok = false;
+        *out = testing_support::captureStdout([&] { ok = suite.ProcessATCommand(cmd); });
+        return ok;
+    };
+    std::string out;
+    // The source switches, but the programme does not play.
+    player.script(49, 0);
+    EXPECT_FALSE(run(direct(1, 28), &out));
+    player.script(49, 1);
+    EXPECT_TRUE(run(direct(1, 28), &out));
+
+    // The sim's database: DTV 1-5 (5 scrambled), then ATV 1-3; every DTV one is tried.
+    player.script(12, 0);  // isSignalStable
+    EXPECT_FALSE(run(direct(28), &out));
+    EXPECT_NE(out.find("Incorrect service number: 5(5)*****\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("Total Service number"), std::string::npos) << out;
+    EXPECT_TRUE(run(direct(92), &out));
+    EXPECT_EQ(out.find("Incorrect"), std::string::npos) << out;
+    player.script(12, 1);
+    EXPECT_TRUE(run(direct(28), &out));
+    EXPECT_NE(out.find("HaveSignal() OK\n\nTotal Service number: 5\nIncorrect Service number: 0\n"), std::string::npos)
+        << out;
+    // An ATV check passes whatever the signal.
+    player.script(12, 0);
+    EXPECT_TRUE(run(direct(29), &out));
+    EXPECT_NE(out.find("Total Service number: 3\nIncorrect Service number: 3\n"), std::string::npos) << out;
+    // A non-TV source is the player's answer alone.
+    EXPECT_TRUE(run(direct(1, 23), &out));
+    EXPECT_FALSE(run(direct(2), &out));
+    player.script(12, 1);
+    EXPECT_TRUE(run(direct(2), &out));
+    EXPECT_EQ(out, "");
+}
