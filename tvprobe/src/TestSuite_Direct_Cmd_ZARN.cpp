@@ -53,6 +53,21 @@ ProgramInfoQueryCriteria byIndex(int index) {
     return q;
 }
 
+// Prints the programme count; false, with the reason printed, when there is no programme or the
+// source does not switch.
+bool haveProgrammesOn(int count, EN_AT_INPUT_SOURCE_TYPE source) {
+    out("serviceNum=%d\n", count);
+    if (count == 0) {
+        out("No service available!!\n");
+        return false;
+    }
+    if (!xSrvMGR->setInputSource(source)) {
+        out("SetInputSource Fail\n");
+        return false;
+    }
+    return true;
+}
+
 void writeLog(const char* text) { AT_CmdManager::GetInstance()->WriteLog(text, false); }
 
 // A scan whose end event cannot come would hold the main thread for ever.
@@ -173,15 +188,7 @@ bool TestSuite_Direct_Cmd_ZARN::HaveSignal(EN_AT_INPUT_SOURCE_TYPE eInputSource,
     if (eInputSource != kTvSourceAtv && eInputSource != kTvSourceDtv) return xSrvMGR->isSignalStable();
     const bool dtv = eInputSource == kTvSourceDtv;
     const int count = xSrvMGR->getProgramCount(E_COUNT_ATV_DTV);
-    out("serviceNum=%d\n", count);
-    if (count == 0) {
-        out("No service available!!\n");
-        return false;
-    }
-    if (!xSrvMGR->setInputSource(eInputSource)) {
-        out("SetInputSource Fail\n");
-        return false;
-    }
+    if (!haveProgrammesOn(count, eInputSource)) return false;
     timeval start{};
     gettimeofday(&start, nullptr);
     int iCountNum = 0;
@@ -355,15 +362,7 @@ bool TestSuite_Direct_Cmd_ZARN::TVChannelChange(EN_AT_INPUT_SOURCE_TYPE enSource
     }
     const bool dtv = enSourceType == kTvSourceDtv;
     const int count = xSrvMGR->getProgramCount(dtv ? E_COUNT_DTV : E_COUNT_ATV);
-    out("serviceNum=%d\n", count);
-    if (count == 0) {
-        out("No service available!!\n");
-        return false;
-    }
-    if (!xSrvMGR->setInputSource(enSourceType)) {
-        out("SetInputSource Fail\n");
-        return false;
-    }
+    if (!haveProgrammesOn(count, enSourceType)) return false;
     out(dtv ? "DTV serviceNum=%d\n" : "ATV serviceNum=%d\n", count);
     magenta("[AT] getProgramInfo   ");
     int start = -1;

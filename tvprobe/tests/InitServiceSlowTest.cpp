@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <testing/Capture.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,17 +14,26 @@
 
 using tvprobe_test::journalLines;
 
+namespace {
+
+// initService's result; `failure` must be its one failure message, printed last (the client's
+// own lock warning may come before it).
+int initServiceFailingWith(const std::string& failure) {
+    int result = 0;
+    const std::string out = testing_support::captureStdout([&] { result = xSrvMGR->initService(); });
+    EXPECT_EQ(out.find("Fail to connect"), out.size() - failure.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - std::min(out.size(), failure.size())), failure) << out;
+    return result;
+}
+
+}  // namespace
+
 TEST(TvprobeInitServiceSlow, ScanMissingStopsBeforeAnyOtherConnect) {
     cftest::Board board(true);
     ASSERT_TRUE(board.ready());
     cftest::Child sim({"middleware-sim", "--skip", "scan"});
     ASSERT_NE(cftest::waitForService("halvo.TimerManager"), nullptr);
-    int result = 0;
-    const std::string out = testing_support::captureStdout([&] { result = xSrvMGR->initService(); });
-    EXPECT_EQ(result, -1);
-    // The client's own lock warning may come first; ours is the one failure message, last.
-    EXPECT_EQ(out.find("Fail to connect"), out.size() - std::string("Fail to connect to ScanManagerImpl service.").size()) << out;
-    EXPECT_EQ(out.rfind("Fail to connect to ScanManagerImpl service."), out.find("Fail to connect")) << out;
+    EXPECT_EQ(initServiceFailingWith("Fail to connect to ScanManagerImpl service."), -1);
     EXPECT_TRUE(journalLines("connect").empty());
     EXPECT_FALSE(xSrvMGR->canAwaitScanEnd());
     // The TV manager connects on demand; the others give their defaults without a call.
@@ -47,10 +57,7 @@ TEST(TvprobeInitServiceSlow, TimerMissingLeavesThePoolStopped) {
     ASSERT_TRUE(player.waitRegistered());
     cftest::Child sim({"middleware-sim", "--skip", "player,timer"});
     ASSERT_NE(cftest::waitForService("halvo.channelManager"), nullptr);
-    int result = 0;
-    const std::string out = testing_support::captureStdout([&] { result = xSrvMGR->initService(); });
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(out.find("Fail to connect"), out.size() - std::string("Fail to connect to TimerManager service.").size()) << out;
+    EXPECT_EQ(initServiceFailingWith("Fail to connect to TimerManager service."), -1);
     EXPECT_NE(xSrvMGR->pPlayerImpl, nullptr);
     EXPECT_NE(xSrvMGR->pChannelManager, nullptr);
     EXPECT_EQ(journalLines("tv 69 setZarnCommonCommand").size(), 1u);
