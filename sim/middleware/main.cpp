@@ -6,6 +6,8 @@
 //     --channels      the programmes on air and in the database, one a line:
 //                     dtv|atv NUMBER NAME [scrambled] [nosignal]  (default DTV 1-5, ATV 1-3)
 //     --scan-step-ms  time of each of a scan's ten steps (default 100)
+//     --skip NAME,... services not registered, as on a board where they are missing
+//                     (tv, scan, player, channel, timer or the full service name)
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
 #include <binder/ProcessState.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "Journal.h"
 #include "ScanProgress.h"
@@ -28,9 +31,33 @@
 
 using namespace android;
 
+namespace {
+
+// Whether `service` is among the comma-separated short or full names of `skip`.
+bool skipped(const std::string& skip, const char* service) {
+    static const std::pair<const char*, const char*> kShort[] = {
+        {"tv", "halvo.TvManager"},          {"scan", "halvo.ScanManagerImpl"}, {"player", "halvo.PlayerImpl"},
+        {"channel", "halvo.channelManager"}, {"timer", "halvo.TimerManager"},
+    };
+    size_t at = 0;
+    while (at <= skip.size()) {
+        size_t comma = skip.find(',', at);
+        if (comma == std::string::npos) comma = skip.size();
+        const std::string name = skip.substr(at, comma - at);
+        if (name == service) return true;
+        for (const auto& s : kShort)
+            if (name == s.first && std::strcmp(s.second, service) == 0) return true;
+        at = comma + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     std::string journalPath = "/data/middleware-sim/journal.log";
     std::string channelsPath;
+    std::string skip;
     int scanStepMs = 100;
     for (int i = 1; i < argc; i += 2) {
         if (i + 1 >= argc) {
@@ -39,6 +66,7 @@ int main(int argc, char** argv) {
         }
         if (std::strcmp(argv[i], "--journal") == 0) journalPath = argv[i + 1];
         else if (std::strcmp(argv[i], "--channels") == 0) channelsPath = argv[i + 1];
+        else if (std::strcmp(argv[i], "--skip") == 0) skip = argv[i + 1];
         else if (std::strcmp(argv[i], "--scan-step-ms") == 0) {
             char* end = nullptr;
             const long ms = std::strtol(argv[i + 1], &end, 10);
@@ -83,6 +111,7 @@ int main(int argc, char** argv) {
         {"halvo.PipManager", new sim::SimPipManager(journal)},
     };
     for (const auto& s : services) {
+        if (skipped(skip, s.name)) continue;
         if (sm == nullptr || sm->addService(String16(s.name), s.service) != NO_ERROR) {
             std::fprintf(stderr, "middleware-sim: cannot register %s\n", s.name);
             return 1;

@@ -1,0 +1,4 @@
+#include "probelink/TestSuite.h"
+
+TestSuite::TestSuite() = default;
+TestSuite::~TestSuite() = default;
