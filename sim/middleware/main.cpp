@@ -9,6 +9,7 @@
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
 #include <binder/ProcessState.h>
+#include <cutils/properties.h>
 #include <common/BoardPath.h>
 #include <utils/String16.h>
 
@@ -20,6 +21,8 @@
 #include "Journal.h"
 #include "ScanProgress.h"
 #include "SimChannelManager.h"
+#include "SimFactoryManagers.h"
+#include "SimMediaManagers.h"
 #include "SimScanManager.h"
 #include "SimTimerManager.h"
 #include "SimTvManager.h"
@@ -72,6 +75,10 @@ int main(int argc, char** argv) {
         {"halvo.ScanManagerImpl", new sim::SimScanService(journal, tv, scanStepMs, scanProgress)},
         {"halvo.channelManager", new sim::SimChannelService(journal, tv)},
         {"halvo.TimerManager", new sim::SimTimerService(journal)},
+        {"halvo.AudioManager", new sim::SimAudioManager(journal)},
+        {"halvo.PipManager", new sim::SimPipManager(journal)},
+        {"halvo.FactoryManager", new sim::SimFactoryManager(journal)},
+        {"halvo.CiManager", new sim::SimCiManager(journal)},
     };
     for (const auto& s : services) {
         if (sm == nullptr || sm->addService(String16(s.name), s.service) != NO_ERROR) {
@@ -80,6 +87,8 @@ int main(int argc, char** argv) {
         }
         std::printf("middleware-sim: %s registered\n", s.name);
     }
+    // The factory daemon waits for this before it connects its clients.
+    property_set("zelk.halvo.atStarted", "1");
     std::fflush(stdout);
     IPCThreadState::self()->joinThreadPool();
     return 0;
