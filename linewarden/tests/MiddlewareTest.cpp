@@ -1,0 +1,232 @@
+// The factory API against the simulated middleware in its own process: what it asks of the
+// services (their journal) and what it answers.
+#include <clientframework/testing/Fixture.h>
+#include <common/BoardPath.h>
+#include <cutils/properties.h>
+#include <gtest/gtest.h>
+#include <testing/BoardRoot.h>
+#include <testing/Capture.h>
+#include <tvmanager/TvManager.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PartitionFile.h"
+#include "factorydata/Layout.h"
+#include "factorydata/Partition.h"
+#include "linewarden/FacApi_KX527.h"
+#include "linewarden/datactl_block.h"
+#include "linewarden/facapi_common.h"
+
+namespace {
+
+const char kJournal[] = "/data/middleware-sim/journal.log";
+
+std::vector<std::string> lines(const std::string& boardPath) {
+    std::ifstream in(board::path(boardPath));
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+void writeBoardFile(const std::string& boardPath, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(board::path(boardPath)).parent_path());
+    std::ofstream(board::path(boardPath), std::ios::binary | std::ios::trunc) << text;
+}
+
+class FacApiMiddleware : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(board.ready());
+        std::string path = testing_support::binDir() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+        setenv("PATH", path.c_str(), 1);
+        property_set("ro.ZLK_EN_SOURCE_ATV", "1");
+        property_set("ro.ZLK_EN_SOURCE_DTV", "1");
+        // 5 DTV, then 25 ATV programmes.
+        std::string channels;
+        for (int i = 1; i <= 5; ++i) channels += "dtv " + std::to_string(i) + " D" + std::to_string(i) + "\n";
+        for (int i = 1; i <= 25; ++i) channels += "atv " + std::to_string(i) + " A" + std::to_string(i) + "\n";
+        writeBoardFile("/config/channels", channels);
+        sim.start({"middleware-sim", "--channels", "/config/channels"});
+        for (const char* name : {"halvo.TvManager", "halvo.channelManager", "halvo.AudioManager", "halvo.FactoryManager",
+                                 "halvo.CiManager"})
+            ASSERT_NE(cftest::waitForService(name), nullptr) << name;
+        api.Init();
+        mFacApi.store(&api);  // the delayed re-select goes through the published object
+    }
+    void TearDown() override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // re-selects still pending
+        mFacApi.store(nullptr);
+    }
+    // Journal lines (without the connects) since the last call.
+    std::vector<std::string> calls() {
+        std::vector<std::string> all = lines(kJournal), out;
+        for (size_t i = seen; i < all.size(); ++i)
+            if (all[i].find(" connect ") == std::string::npos) out.push_back(all[i]);
+        seen = all.size();
+        return out;
+    }
+    void settle(int ms = 50) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    cftest::Board board;
+    cftest::Child sim;
+    FacApi_KX527 api;
+    size_t seen = 0;
+};
+
+TEST_F(FacApiMiddleware, SourceTableBothWays) {
+    struct Row {
+        int protocol;
+        int middleware;
+    } rows[] = {{0, 1},   {1, 28},  {6, 0},   {8, 23},  {9, 24},  {10, 25}, {13, 20},
+                {14, 21}, {15, 2},  {16, 3},  {19, 16}, {20, 17}, {23, 34}};
+    api.SourceEN_VGA = true;
+    for (const auto& r : rows) {
+        calls();
+        EXPECT_EQ(api.SetInputSource(r.protocol), 1) << r.protocol;
+        auto c = calls();
+        ASSERT_FALSE(c.empty()) << r.protocol;
+        EXPECT_EQ(c[0], "tv 30 setInputSource " + std::to_string(r.middleware)) << r.protocol;
+        EXPECT_EQ(api.GetInputSource(), r.protocol) << r.middleware;
+    }
+    // Outside the table: ATV one way, DTV the other.
+    calls();
+    EXPECT_EQ(api.SetInputSource(4), 1);
+    EXPECT_EQ(calls().at(0), "tv 30 setInputSource 1");
+    for (int m : {29, 40, 11}) {
+        android::TvManager::setInputSource(m);
+        EXPECT_EQ(api.GetInputSource(), 1) << m;
+    }
+    // A disabled source calls nothing.
+    api.SourceEN_DTV = false;
+    settle(1200);
+    calls();
+    testing_support::StderrCapture log(board::path("/log.txt"));
+    EXPECT_EQ(api.SetInputSource(1), 0);
+    EXPECT_NE(log.text().find("<527> No Support SourceEN_DTV"), std::string::npos);
+    settle();
+    EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(FacApiMiddleware, SwitchToAtvReselectsItsChannelASecondLater) {
+    api.ATVNumber = 2;
+    calls();
+    EXPECT_EQ(api.SetInputSource(9), 1);  // HDMI2: no re-select
+    EXPECT_EQ(api.SetInputSource(0), 1);
+    settle(400);
+    for (const auto& l : calls()) EXPECT_EQ(l.find("selectProgram"), std::string::npos) << l;
+    settle(1200);
+    bool selected = false;
+    for (const auto& l : calls()) selected |= l == "channel 8 selectProgram 2, 0, 0";
+    EXPECT_TRUE(selected);
+}
+
+TEST_F(FacApiMiddleware, ChannelWalk) {
+    struct Case {
+        int src, number, result;
+    } cases[] = {{0, 3, 3}, {0, 25, 25}, {0, 26, -1}, {1, 5, 5}, {1, 6, -1}, {0, 0, -1}, {2, 1, -1}};
+    for (const auto& c : cases) EXPECT_EQ(api.InitChannelList(c.src, c.number), c.result) << c.src << " " << c.number;
+    calls();
+    api.InitChannelList(0, 3);
+    auto c = calls();
+    ASSERT_FALSE(c.empty());
+    // Index 7 is the last asked: ATV 3 follows the five DTV programmes.
+    std::string last;
+    for (const auto& l : c)
+        if (l.find("getProgramInfo") != std::string::npos) last = l;
+    EXPECT_EQ(last, "channel 6 getProgramInfo {0,7,0}, 3");
+    // 26 selects nothing and keeps the number.
+    android::TvManager::setInputSource(1);
+    api.ATVNumber = 4;
+    calls();
+    EXPECT_EQ(api.ChangeChannel(26), 0);
+    for (const auto& l : calls()) EXPECT_EQ(l.find("selectProgram"), std::string::npos) << l;
+    EXPECT_EQ(api.ATVNumber, 4);
+    EXPECT_EQ(api.ChangeChannel(3), 0);
+    EXPECT_EQ(api.ATVNumber, 3);
+}
+
+TEST_F(FacApiMiddleware, VolumeCiAndAntenna) {
+    calls();
+    EXPECT_EQ(api.SetVolume(55), 1);
+    EXPECT_EQ(calls(), std::vector<std::string>{"audio 3 setAudioVolume 0 55"});
+    struct Ci {
+        const char* state;
+        int answer;
+    } ci[] = {{"0", 1}, {"1", 0}, {"2", 0}, {"3", 2}, {"9", 1}};
+    for (const auto& c : ci) {
+        property_set("zelk.sim.ciCardState", c.state);
+        EXPECT_EQ(api.GetCIStatus(), c.answer) << c.state;
+    }
+    calls();
+    EXPECT_EQ(api.SetAntennaType(5), 1);
+    auto c = calls();
+    ASSERT_FALSE(c.empty());
+    EXPECT_EQ(c.front(), "tv 30 setInputSource 1");
+    EXPECT_EQ(api.SetAntennaType(0), 0);
+}
+
+TEST_F(FacApiMiddleware, UuidAndDeviceId) {
+    struct Case {
+        const char* what;
+        const char* configured;  // nullptr: sys_control fails and writes nothing
+        const char* stale;       // an earlier run's result file
+        std::string answer;
+    } cases[] = {{"configured", "abc", nullptr, "abc"}, {"stale file only", nullptr, "old", "----"}};
+    for (const auto& c : cases) {
+        std::filesystem::remove(board::path("/config/sys_control/uuid"));
+        writeBoardFile("/config/sys_control/fail", c.configured ? "" : "clouduuid\n");
+        if (c.configured) writeBoardFile("/config/sys_control/uuid", c.configured);
+        if (c.stale) writeBoardFile("/tmp/uuid.txt", c.stale);
+        unsigned char in[] = "getuuid", out[256] = {}, len = 0, type = 0;
+        EXPECT_EQ(api.SendCommonJNIToSystem(1, in, 7, out, 247, &len, &type), 1) << c.what;
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(out), len), c.answer) << c.what;
+        EXPECT_EQ(type, 1) << c.what;
+    }
+    // A link in place of the result file is not read.
+    std::filesystem::remove(board::path("/tmp/uuid.txt"));
+    writeBoardFile("/secret", "secret");
+    std::filesystem::create_symlink(board::path("/secret"), board::path("/tmp/uuid.txt"));
+    EXPECT_EQ(ReadResultFile("/tmp/uuid.txt", 6999), "");
+
+    // The device id record, and none stored.
+    partition_file::create(factorydata::partitionPath(), 11264);
+    unsigned char in[] = "getdeviceid", out[256] = {}, len = 9, type = 0;
+    EXPECT_EQ(api.SendCommonJNIToSystem(2, in, 11, out, 247, &len, &type), 1);
+    EXPECT_EQ(len, 0);
+    EXPECT_EQ(type, 1);
+    const unsigned char id[] = {'K', 'Z', '4', '2'};
+    ASSERT_EQ(kaz_fac_data_write(factorydata::KAZ_DeviceID, id, 4), 1);
+    EXPECT_EQ(api.SendCommonJNIToSystem(2, in, 11, out, 2, &len, &type), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), len), "KZ");  // the room given
+    // Other requests are not served and leave the outputs alone.
+    unsigned char other[] = "getuuidx";
+    len = 77;
+    EXPECT_EQ(api.SendCommonJNIToSystem(1, other, 8, out, 247, &len, &type), 0);
+    EXPECT_EQ(len, 77);
+}
+
+TEST_F(FacApiMiddleware, ResetStepsInOrder) {
+    std::filesystem::remove(board::path("/tmp/sys_control.journal"));
+    calls();
+    EXPECT_TRUE(api.ATResetFunction());
+    EXPECT_EQ(calls(), (std::vector<std::string>{
+                           "factory 4 zelk_PreSaveFactoryDtvProgramTable 0",
+                           "factory 2 zelk_PreSaveFactoryAtvProgramTable ",
+                           "audio 3 setAudioVolume 0 20",
+                           "tv 30 setInputSource 1",
+                           "tv 59 setZarnInterfaceCommand \"DoCusDefAction\"",
+                       }));
+    EXPECT_EQ(lines("/tmp/sys_control.journal"), (std::vector<std::string>{"DataClean", "impCusDef"}));
+    // A failed clean still runs every step, and is told.
+    writeBoardFile("/config/sys_control/fail", "DataClean\n");
+    EXPECT_FALSE(api.ATResetFunction());
+    EXPECT_EQ(lines("/tmp/sys_control.journal").back(), "impCusDef");
+}
+
+}  // namespace
