@@ -1,5 +1,5 @@
-// Status pictures and key input. Built without the display stack, the screen UI only logs what
-// it would show and opens no input device, so that resets still run end to end.
+// Status pictures and key input, over the display stack's minui. Built without it, the screen UI
+// only logs what it would show and opens no input device, so that resets still run end to end.
 #pragma once
 
 #include <pthread.h>
@@ -26,9 +26,14 @@ public:
     // Whether an input event is queued: key releases below 1536 only.
     static bool Queues(int type, int code, int value);
 
+    // The per-device input callback: reads one event and queues a key release.
+    static int input_callback(int fd, short revents, void* data);
+
 protected:
-    // Whether the input devices are opened and read (the display stack's event reader).
-    virtual bool OpenInput() { return false; }
+    // Opens the input devices and starts the input thread (with the display stack).
+    bool OpenInput();
+    static void* input_thread(void*);
+    static RecoveryUI* self;
 
     static constexpr int kKeyMax = 1536;
     pthread_mutex_t key_queue_mutex;
@@ -48,7 +53,16 @@ public:
     void HideUI(UIElement e) override;
 
 private:
+    void Init_bak();  // the display, brought up by the first ShowUI under updateMutex
+    void update_screen_zelk(UIElement e, int state);
+
     pthread_mutex_t updateMutex = PTHREAD_MUTEX_INITIALIZER;
+    void* ATUI_ATView = nullptr;
+    void* ATUI_AgingView = nullptr;
+    void* ATUI_ResetOK = nullptr;
+    void* ATUI_ImportCH = nullptr;
+    void* ATUI_DoReset = nullptr;
+    bool init_flag = false;
     static constexpr int kMaxRows = 32;
     static constexpr int kMaxCols = 96;
     char text[kMaxRows][kMaxCols] = {};
