@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "linewarden/FacApi_Json.h"
 #include "linewarden/FacLog.h"
 #include "linewarden/ZelkKernelAT.h"
 #include "linewarden/datactl_block.h"
@@ -497,8 +498,105 @@ std::string FacApi_KX527::FindImportChannelFilePath() {
     return path;
 }
 
+int FacApi_KX527::Zelk_PerSaveFacAtvProg() {
+    if (pFactoryManager != nullptr) pFactoryManager->zelk_PreSaveFactoryAtvProgramTable();
+    return 0;
+}
+
+int FacApi_KX527::Zelk_SaveFacAtvProg(FactoryAtvData data, const char* name) {
+    if (pFactoryManager != nullptr) pFactoryManager->zelk_SaveFactoryAtvProgram(data, String8(name));
+    return 0;
+}
+
+int FacApi_KX527::Zelk_PerSaveFacDtvProg(int mode) {
+    if (pFactoryManager != nullptr) pFactoryManager->zelk_PreSaveFactoryDtvProgramTable(static_cast<int16_t>(mode));
+    return 0;
+}
+
+int FacApi_KX527::Zelk_SaveFacDtvProg(FactoryDtvData data, const char* name) {
+    if (pFactoryManager != nullptr) pFactoryManager->zelk_SaveFactoryDtvProgram(data, String8(name));
+    return 0;
+}
+
+namespace {
+// The record counts are 8 bits wide: the first 255 items of a kind are imported.
+constexpr int kMaxItems = 255;
+
+int capped(int n, const char* kind) {
+    if (n <= kMaxItems) return n;
+    ZLOGE("<ZELK> %s items beyond %d skipped: %d\n", kind, kMaxItems, n - kMaxItems);
+    return kMaxItems;
+}
+}  // namespace
+
+FactoryAtvData MakeFactoryAtvData(const S_ATV_Data& a, int count) {
+    FactoryAtvData d;
+    d.u8AtvProgramCount = static_cast<uint8_t>(count);
+    d.u8AtvProgramIndex = static_cast<uint8_t>(a.prog_num);
+    d.u32FrequencyKHz = static_cast<uint32_t>(a.frequency);
+    d.u8AudioStandard = static_cast<uint8_t>(a.audio_std == AUDIOSTD_NOTSTANDARD ? 15 : a.audio_std);
+    d.u8VideoStandard = static_cast<uint8_t>(a.video_std > 8 ? 8 : a.video_std);
+    return d;
+}
+
+FactoryDtvData MakeFactoryDtvData(const S_DTV_Data& s, int count) {
+    FactoryDtvData d;
+    d.DtvProgramCount = static_cast<uint8_t>(count);
+    d.DtvProgramIndex = static_cast<uint8_t>(s.prog_num);
+    d.RfChNumber = static_cast<uint8_t>(s.RF_CH);
+    d.QAMMode = static_cast<uint8_t>(s.qam_mode > 4 || s.qam_mode < 0 ? 0 : s.qam_mode);
+    d.Frequency = static_cast<uint32_t>(s.frequency);
+    d.SymbolRate = static_cast<uint32_t>(s.symbol_rate);
+    d.TSID = static_cast<uint16_t>(s.tsid);
+    d.ONID = static_cast<uint16_t>(s.onid);
+    d.NID = static_cast<uint16_t>(s.nid);
+    d.PCRPID = static_cast<uint16_t>(s.pcr_pid);
+    d.LCN = static_cast<uint16_t>(s.lcn);
+    d.PmtPID = static_cast<uint16_t>(s.pmt_pid);
+    d.ServiceID = static_cast<uint16_t>(s.service_id);
+    d.VideoPID = static_cast<uint16_t>(s.video_pid);
+    d.AudioPID = static_cast<uint16_t>(s.audio_pid);
+    d.VideoType = static_cast<uint8_t>(s.video_type);
+    d.AudioType = static_cast<uint8_t>(s.audio_type);
+    d.NitVer = static_cast<uint8_t>(s.nit_ver);
+    d.PatVer = static_cast<uint8_t>(s.pat_ver);
+    d.PmtVer = static_cast<uint8_t>(s.pmt_ver);
+    d.SdtVer = static_cast<uint8_t>(s.sdt_ver);
+    d.ServiceType = static_cast<uint8_t>(s.prog_type == ST_RADIO ? 2 : s.prog_type == ST_DATA ? 3 : 1);
+    return d;
+}
+
 int FacApi_KX527::ImportProgramTable(const char* path) {
     ZLOGE("<ZELK> ImportProgramTable path=%s\n", path);
-    ZLOGE("<ZELK> channel-table reader not built: nothing imported\n");
+    FacApi_Json json;
+    json.Init();
+    if (json.CatchChannelDataByPath(board::path(path).c_str()) == 1) {
+        ZLOGE("<ZELK> Find path OK\n");
+        const int n = json.GroupCountGet(ATV_CH);
+        ZLOGE("<ZELK> ATVCount=%d\n", n);
+        if (n > 0) {
+            const int take = capped(n, "ATV");
+            Zelk_PerSaveFacAtvProg();
+            for (int i = 0; i < take; ++i) {
+                S_ATV_Data a = json.CatchATVData(i);
+                ZLOGE("<ZELK> CatchATVData[%d] finish\n", i);
+                Zelk_SaveFacAtvProg(MakeFactoryAtvData(a, take), a.prog_name.c_str());
+            }
+        }
+        const int m = json.GroupCountGet(DTV_CH);
+        ZLOGE("<ZELK> DTVCount=%d\n", m);
+        if (m > 0) {
+            const int take = capped(m, "DTV");
+            Zelk_PerSaveFacDtvProg(1);
+            for (int i = 0; i < take; ++i) {
+                S_DTV_Data d = json.CatchDTVData(i);
+                ZLOGE("<ZELK> CatchDTVData[%d] finish\n", i);
+                Zelk_SaveFacDtvProg(MakeFactoryDtvData(d, take), d.prog_name.c_str());
+            }
+        }
+        sleepMs(1500);
+        ChangeChannel(1);
+    }
+    json.Release();
     return 0;
 }

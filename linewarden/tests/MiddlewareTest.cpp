@@ -229,4 +229,55 @@ TEST_F(FacApiMiddleware, ResetStepsInOrder) {
     EXPECT_EQ(lines("/tmp/sys_control.journal").back(), "impCusDef");
 }
 
+// Channel tables written from the file format's description, imported from the first USB disk.
+TEST_F(FacApiMiddleware, ChannelTableImport) {
+    std::string atv10 = "[";
+    for (int i = 0; i < 10; ++i) {
+        if (i) atv10 += ",";
+        atv10 += i == 0 ? R"({"prog_num": 3, "frequency": 45200, "audio_std": "DK", "video_std": "SECAM",
+                           "prog_name": "abc"})"
+                        : R"({"prog_num": 9})";
+    }
+    atv10 += "]";
+    std::vector<std::string> tenSaves = {"factory 2 zelk_PreSaveFactoryAtvProgramTable ",
+                                         "factory 3 zelk_SaveFactoryAtvProgram {10,3,45200,4,2}, \"abc\""};
+    tenSaves.insert(tenSaves.end(), 9, "factory 3 zelk_SaveFactoryAtvProgram {10,9,48250,0,0}, \"ATV\"");
+    struct Case {
+        const char* what;
+        std::string file;  // empty: no file at all
+        std::vector<std::string> saves;
+    } cases[] = {
+        {"ten ATV items", R"({"ATV_Ch_Table": )" + atv10 + "}", tenSaves},
+        {"unknown and NOTSTANDARD sound", R"({"ATV_Ch_Table": [{"audio_std": "NOTSTANDARD", "video_std": "X"},
+                                                              {"audio_std": "XX", "frequency": 1e300}]})",
+         {"factory 2 zelk_PreSaveFactoryAtvProgramTable ", "factory 3 zelk_SaveFactoryAtvProgram {2,0,48250,15,7}, \"ATV\"",
+          "factory 3 zelk_SaveFactoryAtvProgram {2,0,4294967295,15,0}, \"ATV\""}},
+        {"empty DTV item, radio", R"({"ATV_Ch_Table": [], "DTV_Ch_Table": [{}, {"prog_type": "RADIO", "qam_mode": "256QAM"}, 7]})",
+         {"factory 4 zelk_PreSaveFactoryDtvProgramTable 1",
+          "factory 5 zelk_SaveFactoryDtvProgram {3,1,21,0,538000,0,1,32765,32765,811,1,810,1,811,812,1,1,1,5,2,12,1}, \"DTV\"",
+          "factory 5 zelk_SaveFactoryDtvProgram {3,1,21,4,538000,0,1,32765,32765,811,1,810,1,811,812,1,1,1,5,2,12,2}, \"DTV\"",
+          "factory 5 zelk_SaveFactoryDtvProgram {3,1,21,0,538000,0,1,32765,32765,811,1,810,1,811,812,1,1,1,5,2,12,1}, \"DTV\""}},
+        {"root array", R"([{"ATV_Ch_Table": [{}]}])", {}},
+        {"duplicate key", R"({"ATV_Ch_Table": [{"prog_num": 1, "prog_num": 2}]})", {}},
+        {"not JSON", "{", {}},
+        {"no file", "", {}},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(board::path("/mnt/usb"));
+        std::filesystem::create_directories(board::path("/mnt/usb/sda1"));
+        if (!c.file.empty()) writeBoardFile("/mnt/usb/sda1/KX519_CHANNEL_TABLE.json", c.file);
+        calls();
+        EXPECT_EQ(api.eventDataImport(EnumDataImports::DATA_FACTORY_CHANNELS), 0);
+        std::vector<std::string> saves;
+        for (const auto& l : calls())
+            if (l.rfind("factory ", 0) == 0) saves.push_back(l);
+        EXPECT_EQ(saves, c.saves) << c.what;
+    }
+    // No disk: nothing is read.
+    std::filesystem::remove_all(board::path("/mnt/usb/sda1"));
+    calls();
+    api.eventDataImport(EnumDataImports::DATA_FACTORY_CHANNELS);
+    EXPECT_TRUE(calls().empty());
+}
+
 }  // namespace

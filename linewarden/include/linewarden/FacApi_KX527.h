@@ -5,6 +5,9 @@
 #include <atomic>
 #include <string>
 
+#include "linewarden/FacApi_Json.h"
+#include "middleware/FactoryManager.h"
+
 // Input sources of the factory protocol.
 enum en_ZELK_AT_SOURCE {
     EN_AT_ATV = 0, EN_AT_DTV = 1, EN_AT_DVBS = 2, EN_AT_DVBC = 3, EN_AT_DVBT1 = 4, EN_AT_DVBT2 = 5,
@@ -80,6 +83,10 @@ public:
     int eventDataImport(EnumDataImports::Item source);
     std::string FindImportChannelFilePath();
     int ImportProgramTable(const char* path);
+    int Zelk_PerSaveFacAtvProg();
+    int Zelk_SaveFacAtvProg(FactoryAtvData data, const char* name);
+    int Zelk_PerSaveFacDtvProg(int mode);
+    int Zelk_SaveFacDtvProg(FactoryDtvData data, const char* name);
 
     // Written by the UART, re-select and reset threads.
     std::atomic<int> ATVNumber{1};
@@ -88,6 +95,10 @@ public:
     bool SourceEN_DTV = false;
     bool SourceEN_VGA = false;
 };
+
+// The factory-manager records of a file's item; `count` is the number of items of its kind.
+FactoryAtvData MakeFactoryAtvData(const S_ATV_Data& item, int count);
+FactoryDtvData MakeFactoryDtvData(const S_DTV_Data& item, int count);
 
 // Published once Init has run (release); read with acquire.
 extern std::atomic<FacApi_KX527*> mFacApi;
