@@ -5,6 +5,7 @@
 #include <clientframework/testing/Catalogue.h>
 #include <clientframework/testing/WireItems.h>
 #include <gtest/gtest.h>
+#include <testing/Capture.h>
 
 #include <algorithm>
 #include <string>
@@ -93,4 +94,14 @@ TEST(ChannelRecords, EveryFieldStartsAtZero) {
     EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<ProgramInfoQueryCriteria>());
     EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<ChannelInfo>());
     EXPECT_PRED1(wireitems::allZero, wireitems::madeOnDirtyStorage<GetServiceInfos>());
+}
+
+// The service's sender of the event says so on standard output and sends the three values.
+TEST(ChannelStub, EventSender) {
+    sp<wireitems::RawClient> raw = new wireitems::RawClient();
+    sp<BpChannelManagerClient> sender = new BpChannelManagerClient(raw);
+    const std::string out = testing_support::captureStdout([&] { sender->PostEvent_Template(1, -2, 3); });
+    EXPECT_EQ(out, "Send EVENT_NOTIFY_TEMPLATE\n");
+    EXPECT_EQ(raw->code, 1u);
+    EXPECT_EQ(raw->bytes, wireitems::request("halvo.IChannelManagerClient", {wireitems::I(1), wireitems::I(-2), wireitems::I(3)}));
 }

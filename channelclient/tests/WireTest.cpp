@@ -194,18 +194,8 @@ protected:
 }  // namespace
 
 TEST_F(ChannelWire, EveryCode) {
-    std::vector<uint32_t> seen;
-    for (const WireCase& c : cases()) {
-        wireitems::checkWire(recorder, *facade, kDescriptor, c);
-        seen.push_back(c.code);
-    }
-    seen.push_back(33);  // PassThrough below
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    std::vector<uint32_t> all;
-    for (uint32_t code = 2; code <= 35; ++code)
-        if (code != 19) all.push_back(code);
-    EXPECT_EQ(seen, all);
+    // 33: ProgramInfoByIdPassesThrough below
+    EXPECT_EQ(wireitems::checkEveryCase(recorder, *facade, kDescriptor, cases(), {33}), wireitems::codeRange(2, 35, {19}));
 }
 
 // The NVOD information is never asked of the service; it says so and leaves `info` alone.

@@ -7,6 +7,7 @@
 #include <scanmanager/ScanManagerImpl.h>
 #include <testing/Capture.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -138,4 +139,32 @@ TEST_F(ScanFacade, DeathOfTheService) {
     recorder.script(3, 1);
     testing_support::captureStdout([&] { EXPECT_TRUE(again->isScanning()); });
     again->disconnect();
+}
+
+// Two callers at once share the connection without a lock between them, and a disconnect while
+// both are in their calls leaves each with the connection it took.
+TEST_F(ScanFacade, TwoCallersAndADisconnectDuringTheirCalls) {
+#ifdef __SANITIZE_THREAD__
+    // The last reference goes on a caller's thread; libutils' counts, not instrumented, hide the
+    // order of that from the thread sanitizer.
+    GTEST_SKIP() << "the connection's last reference is dropped on another thread";
+#endif
+    recorder.script(3, 1);
+    recorder.setDelay(3, 400);
+    bool results[2] = {false, false};
+    std::thread callers[2];
+    testing_support::captureStdout([&] {
+        for (int k = 0; k < 2; ++k) callers[k] = std::thread([&, k] { results[k] = facade->isScanning(); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        facade->disconnect();
+        for (auto& t : callers) t.join();
+    });
+    EXPECT_TRUE(results[0]);
+    EXPECT_TRUE(results[1]);
+    EXPECT_EQ(recorder.maxInFlight(3), 2);
+    std::vector<uint32_t> codes;
+    for (cftest::Recorder::Record r; recorder.take(&r, 500);) codes.push_back(r.code);
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<uint32_t>{1, 3, 3}));
+    EXPECT_FALSE(facade->isScanning());  // no connection now
 }

@@ -216,11 +216,8 @@ void callerRequest(Parcel& p, int32_t a, int32_t b) {
 }  // namespace
 
 TEST_F(ScanWire, EveryCode) {
-    std::vector<uint32_t> seen;
-    for (const WireCase& c : cases()) {
-        wireitems::checkWire(recorder, *facade, kDescriptor, c);
-        seen.push_back(c.code);
-    }
+    // 33, 45, 47: PassThrough below
+    const std::vector<uint32_t> seen = wireitems::checkEveryCase(recorder, *facade, kDescriptor, cases(), {1, 33, 45, 47});
     // disconnect: the token only, nothing printed
     const std::string out = testing_support::captureStdout([&] { facade->disconnect(); });
     cftest::Recorder::Record r;
@@ -228,13 +225,7 @@ TEST_F(ScanWire, EveryCode) {
     EXPECT_EQ(r.code, 1u);
     EXPECT_EQ(r.bytes, wireitems::request(kDescriptor, {}));
     EXPECT_EQ(out, "");
-    seen.push_back(1);
-    for (uint32_t passed : {33u, 45u, 47u}) seen.push_back(passed);  // PassThrough below
-    std::sort(seen.begin(), seen.end());
-    seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
-    std::vector<uint32_t> all;
-    for (uint32_t code = 1; code <= 50; ++code) all.push_back(code);
-    EXPECT_EQ(seen, all);
+    EXPECT_EQ(seen, wireitems::codeRange(1, 50));
 }
 
 // The caller's request goes out unchanged; the result is the transaction's status (45: true

@@ -17,19 +17,6 @@ namespace {
 
 using RecordingTimers = wireitems::RecordingStub<TimerManagerDefaults>;
 
-// A callback object that keeps the bytes of what it was sent.
-class RawClient : public BBinder {
-public:
-    uint32_t code = 0;
-    std::vector<uint8_t> bytes;
-
-protected:
-    status_t onTransact(uint32_t c, const Parcel& data, Parcel*, uint32_t) override {
-        code = c;
-        bytes.assign(data.data(), data.data() + data.dataSize());
-        return NO_ERROR;
-    }
-};
 
 }  // namespace
 
@@ -64,7 +51,7 @@ TEST(TimerStub, EveryMethodArrivesWithItsArguments) {
 
 // The zone's text comes from the String8 the service put in `obj`; ext2 carries nothing.
 TEST(TimerStub, TimeZoneSenderTakesTheTextFromTheParcel) {
-    sp<RawClient> raw = new RawClient();
+    sp<wireitems::RawClient> raw = new wireitems::RawClient();
     sp<BpTimerManagerClient> sender = new BpTimerManagerClient(raw);
     Parcel obj;
     obj.writeString8(String8("GMT+3"));

@@ -226,15 +226,7 @@ protected:
 }  // namespace
 
 TEST_F(TimerWire, EveryCode) {
-    std::vector<uint32_t> seen;
-    for (const WireCase& c : cases()) {
-        wireitems::checkWire(recorder, *facade, kDescriptor, c);
-        seen.push_back(c.code);
-    }
-    std::sort(seen.begin(), seen.end());
-    std::vector<uint32_t> all;
-    for (uint32_t code = 2; code <= 44; ++code) all.push_back(code);
-    EXPECT_EQ(seen, all);
+    EXPECT_EQ(wireitems::checkEveryCase(recorder, *facade, kDescriptor, cases()), wireitems::codeRange(2, 44));
 }
 
 // Without a record to send there is no call: 5 answers 0.

@@ -2,6 +2,7 @@
 // and String8s, and one case's check against the raw recorder.
 #pragma once
 
+#include <binder/Binder.h>
 #include <binder/IBinder.h>
 #include <binder/Parcel.h>
 #include <gtest/gtest.h>
@@ -80,6 +81,28 @@ void checkWire(cftest::Recorder& recorder, Facade& facade, const char* descripto
     EXPECT_EQ(r.flags, 0u);
     EXPECT_EQ(r.bytes, request(descriptor, c.request));
     EXPECT_EQ(out, c.printed);
+}
+
+// Checks every case; returns the codes they covered, sorted, each once, with `more` (codes
+// other tests cover).
+template <class Facade>
+std::vector<uint32_t> checkEveryCase(cftest::Recorder& recorder, Facade& facade, const char* descriptor,
+                                     const std::vector<WireCase<Facade>>& cases, std::vector<uint32_t> more = {}) {
+    for (const WireCase<Facade>& c : cases) {
+        checkWire(recorder, facade, descriptor, c);
+        more.push_back(c.code);
+    }
+    std::sort(more.begin(), more.end());
+    more.erase(std::unique(more.begin(), more.end()), more.end());
+    return more;
+}
+
+// The codes first..last without `gaps`.
+inline std::vector<uint32_t> codeRange(uint32_t first, uint32_t last, const std::vector<uint32_t>& gaps = {}) {
+    std::vector<uint32_t> codes;
+    for (uint32_t c = first; c <= last; ++c)
+        if (std::find(gaps.begin(), gaps.end(), c) == gaps.end()) codes.push_back(c);
+    return codes;
 }
 
 // Nothing reached the recorder within a short while.
@@ -199,5 +222,23 @@ inline void expectOneDeath(cftest::Recorder& recorder, EventLog& log, int slot) 
     EXPECT_EQ(heard[0].ext1, 0);
     EXPECT_EQ(heard[0].ext2, 0);
 }
+
+}  // namespace wireitems
+
+namespace wireitems {
+
+// A callback object that keeps the code and the bytes of the last transaction it was sent.
+class RawClient : public android::BBinder {
+public:
+    uint32_t code = 0;
+    std::vector<uint8_t> bytes;
+
+protected:
+    android::status_t onTransact(uint32_t c, const android::Parcel& data, android::Parcel*, uint32_t) override {
+        code = c;
+        bytes.assign(data.data(), data.data() + data.dataSize());
+        return android::NO_ERROR;
+    }
+};
 
 }  // namespace wireitems
