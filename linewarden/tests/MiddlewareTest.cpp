@@ -280,4 +280,96 @@ TEST_F(FacApiMiddleware, ChannelTableImport) {
     EXPECT_TRUE(calls().empty());
 }
 
+TEST(BootUpSource, Table) {
+    struct Case {
+        const char* value;
+        int source;
+    } cases[] = {{"0", 0},   {"1", 1},   {"2", 2},   {"3", 3},   {"11", 2},  {"16", 16}, {"17", 17},
+                 {"20", 20}, {"21", 21}, {"23", 23}, {"24", 24}, {"25", 25}, {"26", 26}, {"28", 28},
+                 {"34", 34}, {"27", 1},  {"99", 1},  {"-1", 1},  {"4", 1},   {"0x17", 1}, {"23a", 1}, {"", 1}};
+    for (const auto& c : cases) EXPECT_EQ(BootUpSourceFor(c.value), c.source) << c.value;
+}
+
+// The reset's steps per edition: each board root its own properties and middleware.
+TEST(ResetEditions, StepsPerPropertySet) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> props;
+        std::vector<std::string> tv;       // TV-manager calls, in order
+        std::vector<std::string> sysctl;   // sys_control sub-commands, in order
+        size_t presaves;                    // factory-manager calls
+        int mmode;                          // KAZ_MMode byte, -1: not written
+        const char* pmode;                  // persist.sys.kaz.PMode
+    } cases[] = {
+        {"default", {{"ro.ZLK_EN_SOURCE_ATV", "1"}}, {"tv 30 setInputSource 1", "tv 59 setZarnInterfaceCommand \"DoCusDefAction\""},
+         {"DataClean", "impCusDef"}, 1, -1, ""},
+        {"SDK", {{"ro.ZLK_EN_SDK_PRODUCTS_NO_F1", "1"}, {"ro.ZLK_EN_SOURCE_ATV", "1"}}, {"tv 59 setZarnInterfaceCommand \"DoCusDefAction\""},
+         {"DataClean"}, 1, -1, ""},
+        {"SDK and QPX",
+         {{"ro.ZLK_EN_SDK_PRODUCTS_NO_F1", "1"}, {"ro.zelk.qpx", "1"}, {"ro.ZLK_EN_F1_RESET_POWERMODE_ON", "1"},
+          {"ro.ZLK_EN_SOURCE_ATV", "1"}},
+         {"tv 44 setEnvironment \"CEnv_PowerMode\", \"0\", true", "tv 30 setInputSource 1",
+          "tv 59 setZarnInterfaceCommand \"DoCusDefAction\""},
+         {"DataClean", "ZelkFTIClose"}, 1, -1, ""},
+        {"Velmora and Kaz", {{"ro.zelk.velmora", "1"}, {"ro.zelk.kaz", "1"}, {"ro.ZLK_EN_SOURCE_ATV", "1"}},
+         {"tv 30 setInputSource 1", "tv 59 setZarnInterfaceCommand \"DoCusDefAction\""}, {"DataClean", "impCusDef"},
+         1, 0, ""},
+        {"Kaz", {{"ro.product.brand", "kaz"}, {"ro.ZLK_EN_SOURCE_ATV", "1"}},
+         {"tv 44 setEnvironment \"CEnv_PowerMode\", \"0\", true", "tv 30 setInputSource 1",
+          "tv 59 setZarnInterfaceCommand \"DoCusDefAction\""},
+         {"DataClean", "impCusDef"}, 1, -1, "1"},
+        {"customer DB without sources", {{"ro.zelk.EnableImpCUSCHDB", "1"}, {"ro.ZLK_EN_SOURCE_ATV", "0"}},
+         {"tv 30 setInputSource 1", "tv 59 setZarnInterfaceCommand \"DoCusDefAction\""}, {"DataClean", "impCusDef"},
+         0, -1, ""},
+        {"customer DB", {{"ro.zelk.EnableImpCUSCHDB", "1"}, {"ro.ZLK_EN_SOURCE_ATV", "1"}},
+         {"tv 30 setInputSource 1", "tv 59 setZarnInterfaceCommand \"DoCusDefAction\""},
+         {"DataClean", "impCusDef", "impcuschdb"}, 1, -1, ""},
+        {"boot source 23", {{"ro.ZLK_DEF_FIRST_BOOTUP_SOURCE", "23"}, {"ro.ZLK_EN_SOURCE_ATV", "1"}},
+         {"tv 30 setInputSource 23", "tv 59 setZarnInterfaceCommand \"DoCusDefAction\""}, {"DataClean", "impCusDef"},
+         1, -1, ""},
+        {"boot source 27", {{"ro.ZLK_DEF_FIRST_BOOTUP_SOURCE", "27"}, {"ro.ZLK_EN_SOURCE_ATV", "1"}},
+         {"tv 30 setInputSource 1", "tv 59 setZarnInterfaceCommand \"DoCusDefAction\""}, {"DataClean", "impCusDef"},
+         1, -1, ""},
+        {"boot source 99", {{"ro.ZLK_DEF_FIRST_BOOTUP_SOURCE", "99"}, {"ro.ZLK_EN_SOURCE_ATV", "1"}},
+         {"tv 30 setInputSource 1", "tv 59 setZarnInterfaceCommand \"DoCusDefAction\""}, {"DataClean", "impCusDef"},
+         1, -1, ""},
+    };
+    std::string path = testing_support::binDir() + ":" + (getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+    setenv("PATH", path.c_str(), 1);
+    for (const auto& c : cases) {
+        cftest::Board board;
+        ASSERT_TRUE(board.ready());
+        for (const auto& p : c.props) property_set(p.first, p.second);
+        partition_file::create(factorydata::partitionPath(), 11264);
+        cftest::Child sim({"middleware-sim"});
+        ASSERT_NE(cftest::waitForService("halvo.CiManager"), nullptr);
+        {
+            FacApi_KX527 api;
+            api.Init();
+            const size_t before = lines(kJournal).size();
+            std::filesystem::remove(board::path("/tmp/sys_control.journal"));
+            EXPECT_TRUE(api.ATResetFunction()) << c.what;
+            std::vector<std::string> tv, factory;
+            std::vector<std::string> all = lines(kJournal);
+            for (size_t i = before; i < all.size(); ++i) {
+                if (all[i].rfind("tv ", 0) == 0) tv.push_back(all[i]);
+                if (all[i].rfind("factory ", 0) == 0) factory.push_back(all[i]);
+            }
+            EXPECT_EQ(tv, c.tv) << c.what;
+            std::vector<std::string> sys;
+            for (const auto& l : lines("/tmp/sys_control.journal"))
+                if (l != "InitQPX") sys.push_back(l);
+            EXPECT_EQ(sys, c.sysctl) << c.what;
+            EXPECT_EQ(factory.size(), c.presaves) << c.what;
+            unsigned char mm[4] = {};
+            int n = 0;
+            int got = kaz_fac_data_read(factorydata::KAZ_MMode, mm, &n);
+            EXPECT_EQ(got == 1 && n == 1 ? mm[0] : -1, c.mmode) << c.what;
+            char v[PROPERTY_VALUE_MAX] = {};
+            property_get("persist.sys.kaz.PMode", v, "");
+            EXPECT_STREQ(v, c.pmode) << c.what;
+        }
+    }
+}
+
 }  // namespace
