@@ -22,6 +22,7 @@
 #include "linewarden/FacApi_KX527.h"
 #include "linewarden/datactl_block.h"
 #include "linewarden/facapi_common.h"
+#include "middleware/FactoryManager.h"
 
 namespace {
 
@@ -278,6 +279,27 @@ TEST_F(FacApiMiddleware, ChannelTableImport) {
     calls();
     api.eventDataImport(EnumDataImports::DATA_FACTORY_CHANNELS);
     EXPECT_TRUE(calls().empty());
+}
+
+// Every field of the two records on the wire, distinct values, in the record's order.
+TEST_F(FacApiMiddleware, FactoryRecordsFieldByField) {
+    android::sp<android::FactoryManager> fm = android::FactoryManager::connect();
+    ASSERT_NE(fm, nullptr);
+    FactoryAtvData a{201, 202, 4000000203u, 204, 205};
+    FactoryDtvData d{1, 2, 3, 4, 4000000005u, 4000000006u, 60007, 60008, 60009, 60010, 60011, 60012,
+                     60013, 60014, 60015, 16, 17, 18, 19, 20, 21, 22};
+    calls();
+    EXPECT_EQ(fm->zelk_SaveFactoryAtvProgram(a, android::String8("at\"v")), 0);
+    EXPECT_EQ(fm->zelk_SaveFactoryDtvProgram(d, android::String8("dtv one")), 0);
+    EXPECT_EQ(fm->zelk_PreSaveFactoryDtvProgramTable(-2), 0);
+    EXPECT_EQ(calls(), (std::vector<std::string>{
+                           "factory 3 zelk_SaveFactoryAtvProgram {201,202,4000000203,204,205}, \"at\"v\"",
+                           "factory 5 zelk_SaveFactoryDtvProgram {1,2,3,4,4000000005,4000000006,60007,60008,60009,"
+                           "60010,60011,60012,60013,60014,60015,16,17,18,19,20,21,22}, \"dtv one\"",
+                           "factory 4 zelk_PreSaveFactoryDtvProgramTable -2",
+                       }));
+    fm->disconnect();
+    EXPECT_EQ(fm->zelk_PreSaveFactoryAtvProgramTable(), -1);  // no connection
 }
 
 TEST(BootUpSource, Table) {

@@ -1,6 +1,6 @@
 #include "middleware/CiManager.h"
 
-#include <binder/IServiceManager.h>
+#include "middleware/Lookup.h"
 
 namespace android {
 
@@ -9,9 +9,7 @@ CF_IMPLEMENT_INTERFACE(CiManager, "halvo.ICiManager", CIMANAGER_METHODS)
 CiManager::CiManager(const sp<ICiManager>& c) : mConnection(c) {}
 
 sp<CiManager> CiManager::connect() {
-    sp<IServiceManager> sm = defaultServiceManager();
-    sp<IBinder> b = sm != nullptr ? sm->checkService(String16("halvo.CiManager")) : nullptr;
-    sp<ICiManager> c = interface_cast<ICiManager>(b);
+    sp<ICiManager> c = middleware::lookUp<ICiManager>("halvo.CiManager");
     return c != nullptr ? new CiManager(c) : nullptr;
 }
 
@@ -20,14 +18,6 @@ int32_t CiManager::getCardState() {
     return c != nullptr ? c->getCardState() : EN_NO_MODULE;
 }
 
-void CiManager::disconnect() {
-    sp<ICiManager> c;
-    {
-        Mutex::Autolock _l(mLock);
-        c = mConnection;
-        mConnection.clear();
-    }
-    if (c != nullptr) c->disconnect();
-}
+void CiManager::disconnect() { middleware::dropUnder(mLock, mConnection); }
 
 }  // namespace android

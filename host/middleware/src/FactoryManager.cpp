@@ -1,6 +1,6 @@
 #include "middleware/FactoryManager.h"
 
-#include <binder/IServiceManager.h>
+#include "middleware/Lookup.h"
 
 namespace android {
 
@@ -9,9 +9,7 @@ CF_IMPLEMENT_INTERFACE(FactoryManager, "halvo.IFactoryManager", FACTORYMANAGER_M
 FactoryManager::FactoryManager(const sp<IFactoryManager>& c) : mConnection(c) {}
 
 sp<FactoryManager> FactoryManager::connect() {
-    sp<IServiceManager> sm = defaultServiceManager();
-    sp<IBinder> b = sm != nullptr ? sm->checkService(String16("halvo.FactoryManager")) : nullptr;
-    sp<IFactoryManager> c = interface_cast<IFactoryManager>(b);
+    sp<IFactoryManager> c = middleware::lookUp<IFactoryManager>("halvo.FactoryManager");
     return c != nullptr ? new FactoryManager(c) : nullptr;
 }
 
@@ -35,14 +33,6 @@ int32_t FactoryManager::zelk_SaveFactoryDtvProgram(FactoryDtvData data, String8 
     return c != nullptr ? c->zelk_SaveFactoryDtvProgram(data, name) : -1;
 }
 
-void FactoryManager::disconnect() {
-    sp<IFactoryManager> c;
-    {
-        Mutex::Autolock _l(mLock);
-        c = mConnection;
-        mConnection.clear();
-    }
-    if (c != nullptr) c->disconnect();
-}
+void FactoryManager::disconnect() { middleware::dropUnder(mLock, mConnection); }
 
 }  // namespace android
