@@ -130,6 +130,13 @@ TEST_F(BoardUtil, WifiScanCountsNetworks) {
     }
 }
 
+// A list an earlier scan left is not this scan's answer (the scan writes none here: ~11.5 s).
+TEST_F(BoardUtil, WifiStaleListIsNotThisScan) {
+    file("/tmp/wifiscanlist", "SSID:old\n");
+    file("/config/sys_control/fail", "wifiscan\n");
+    EXPECT_FALSE(com.CheckWifi());
+}
+
 // In a network namespace of its own (root only): eth0 with an address answers at once; without
 // one, one Ethernet restart and "0.0.0.0" after the retries.
 TEST_F(BoardUtil, IpAddressOfEth0) {

@@ -121,6 +121,20 @@ TEST_F(StartupTest, FactoryIrKeyEightResetsOnlyOnceTheKeyLoopRuns) {
     EXPECT_TRUE(backend.calls().empty());
 }
 
+// The factory key 8 resets whatever the backend does with the key itself.
+TEST_F(StartupTest, FactoryIrKeyEightResetsThroughAnyBackend) {
+    UISetReady(true);
+    EXPECT_EQ(send(pc::frame(0x37, {8})), std::vector<pc::Bytes>{pc::ack(0, 0x37)});
+    ASSERT_TRUE(backend.awaitCall("ShowUI 3", 3000));
+    EXPECT_TRUE(backend.called("sendKeyEvent 8"));
+    EXPECT_TRUE(backend.called("ATResetFunction"));
+    EXPECT_EQ(send(pc::frame(0x37, {7})), std::vector<pc::Bytes>{pc::ack(0, 0x37)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int resets = 0;
+    for (const auto& c : backend.calls()) resets += c == "ATResetFunction";
+    EXPECT_EQ(resets, 1);
+}
+
 // A long command whose heartbeat thread cannot start still runs to its end: the daemon lives on.
 TEST_F(StartupTest, HeartbeatThatCannotStartEndsNothing) {
     if (!testing_support::kThreadStartsCanFail) GTEST_SKIP() << "thread starts do not fail under a sanitizer";
