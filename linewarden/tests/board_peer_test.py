@@ -139,6 +139,16 @@ def main():
         r = ask(0x55, b"\x02getdeviceid", 1.5)
         check("device id none", r == [frame(0x56, b"\x02\x01")] or r == [frame(0x56, b"\x01")], r)
 
+        # A keypad release sets the keypad digit, read once.
+        send = [os.path.join(BUILD, "bin/sendevent"), "/dev/input/event0", "1", "37", "0"]
+        sent = subprocess.run(send, env=dict(env, BOARD_ROOT=root)).returncode
+        check("keypad event", sent == 0, sent)
+        time.sleep(0.5)
+        r = ask(0x1D, wait=0.5)
+        check("keypad digit", r == [frame(0x1E, b"\x04")], r)
+        r = ask(0x1D, wait=0.5)
+        check("keypad none", r == [frame(0x1E, b"\x00")], r)
+
         # Factory key 8: the reset.
         r = ask(0x37, b"\x08", 0.3)
         check("reset ack", r == [ack(0x37)], r)
