@@ -23,7 +23,9 @@ packages=(
   # streamtap, the audio decoder DSP and the media stand-ins
   ffmpeg libavcodec-dev libavformat-dev libavutil-dev libswresample-dev libswscale-dev
   # test peers and the simulated board
-  python3 python3-serial iproute2 procps psmisc socat
+  python3 python3-serial python3-pil iproute2 procps psmisc socat
+  # linewarden's channel-table reader
+  nlohmann-json3-dev
   # libsounddec acceptance peer
   sox
   # streamtap's reference server for the benchmark

@@ -33,6 +33,7 @@ std::string MissingFacBackend::GetTVFixedChecksum() { return SystemPropertyGet("
 
 bool MissingFacBackend::sendKeyEvent(int code) {
     ZLOGE("<ZELK KERNEL AT> keycode=%d\n", code);
-    if (code == 8) ResetHandler(ACT_Reset, 1000);
     return false;
 }
+
+int MissingFacBackend::GetUSBConnectStatus(unsigned char* out) { return FacApi_CommonFun().GetUSBConnectStatus(out); }

@@ -315,7 +315,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SendCommonDataToSystem(unsigned c
                                                                      unsigned char* outlen, unsigned char* outtype) {
     FUN_START();
     ZLOGE("cmdtype=%d, input=%s", type, reinterpret_cast<char*>(in));
-    int rel = WithHeartbeat([=] { return OnSendCommonJNIToSystemListener(type, in, len, out, outlen, outtype); });
+    int rel = WithHeartbeat([=] { return OnSendCommonJNIToSystemListener(type, in, len, out, kCommonOutMax, outlen, outtype); });
     if (*outlen > kCommonOutMax) *outlen = kCommonOutMax;
     ZLOGE("outputlen=%d, outputdata=%.*s", *outlen, *outlen, reinterpret_cast<char*>(out));
     FUN_END();

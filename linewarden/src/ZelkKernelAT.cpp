@@ -54,20 +54,28 @@ void* initWifiAction(void*) {
     return nullptr;
 }
 
+// One reset-worker action at a time: a second one waits, then runs.
+pthread_mutex_t g_actionMutex = PTHREAD_MUTEX_INITIALIZER;
+
 void* ResetAction(void* arg) {
     ResetRequest req = *static_cast<ResetRequest*>(arg);
     delete static_cast<ResetRequest*>(arg);
     FacBackend* b = facBackend();
+    pthread_mutex_lock(&g_actionMutex);
     ZLOGE("<ZELK> ATStartChangeSource<2> act=0x%08x\n", req.act);
     switch (req.act) {
         case ACT_Reset:
             ZLOGE("<QMR> mhandler ACT_Reset Wait act=%d, msec=%d\n", req.act, req.msec);
+        {
             b->ShowUI(DoReset);
-            OnTVResetListener();
+            bool ok = OnTVResetListener();
             sleepMs(req.msec);
             b->HideUI(DoReset);
-            b->ShowUI(ResetOK);
+            // The line must not be told the user data is gone when it is not.
+            if (ok) b->ShowUI(ResetOK);
+            else ZLOGE("<ZELK> reset failed: DataClean\n");
             break;
+        }
         case ACT_ImportCH:
             ZLOGE("<QMR> mhandler ACT_ImportCH Wait act=%d, msec=%d\n", req.act, req.msec);
             OnImportChannelListener();
@@ -85,6 +93,7 @@ void* ResetAction(void* arg) {
         default:
             break;
     }
+    pthread_mutex_unlock(&g_actionMutex);
     return nullptr;
 }
 
@@ -135,6 +144,9 @@ int ZelkFacApi_Init() {
     FacApi_DataControl* data = new (std::nothrow) FacApi_DataControl();
     if (data != nullptr) data->Init();
     mData = data;
+    FacApi_CommonFun* com = new (std::nothrow) FacApi_CommonFun();
+    if (com != nullptr) com->Init();
+    mCom.store(com, std::memory_order_release);
     return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "factorydata/Layout.h"
 #include "linewarden/FacBackend.h"
+#include "linewarden/ZelkKernelAT.h"
 
 FacApi_DataControl* mData = nullptr;
 
@@ -23,15 +24,20 @@ bool OnTVResetListener() { return facBackend()->ATResetFunction(); }
 int OnImportChannelListener() { return facBackend()->ImportFactoryChannels(); }
 
 int OnSendCommonJNIToSystemListener(unsigned char type, unsigned char* input, unsigned char len, unsigned char* out,
-                                    unsigned char* outlen, unsigned char* outtype) {
-    return facBackend()->SendCommonJNIToSystem(type, input, len, out, outlen, outtype) ? 1 : 0;
+                                    unsigned char cap, unsigned char* outlen, unsigned char* outtype) {
+    return facBackend()->SendCommonJNIToSystem(type, input, len, out, cap, outlen, outtype) ? 1 : 0;
 }
 
 std::string OnGetIPAddrListener() { return facBackend()->GetIP(); }
 bool OnGetWifiTestResultStartListener() { return facBackend()->CheckWifi(); }
 int OnGetUSBConnectCountListener() { return facBackend()->GetUSBCount(); }
 int OnGetUSBConnectStatusListener(unsigned char* out) { return facBackend()->GetUSBConnectStatus(out); }
-bool OnSendZELKFACIRKeyListener(int code) { return facBackend()->sendKeyEvent(code); }
+bool OnSendZELKFACIRKeyListener(int code) {
+    bool rel = facBackend()->sendKeyEvent(code);
+    // The factory key 8 starts a reset whatever the backend.
+    if (code == 8) ResetHandler(ACT_Reset, 1000);
+    return rel;
+}
 int OnCheckBluetoothStartListener() { return 0; }
 
 int OnGetCurrentKeyPadStatusListener() {

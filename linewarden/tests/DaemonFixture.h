@@ -66,12 +66,19 @@ public:
         std::lock_guard<std::mutex> l(mLock);
         return keypadAt < keypad.size() ? keypad[keypadAt++] : 7;
     }
-    bool ATResetFunction() override { return record("ATResetFunction"), true; }
+    bool ATResetFunction() override {
+        record("ATResetFunction start");
+        std::this_thread::sleep_for(std::chrono::milliseconds(resetMs));
+        record("ATResetFunction");
+        return resetResult;
+    }
     void ShowUI(int e) override { record("ShowUI " + std::to_string(e)); }
     void HideUI(int e) override { record("HideUI " + std::to_string(e)); }
 
     std::string checksum;
     int changeChannelMs = 0;
+    int resetMs = 0;
+    bool resetResult = true;
     std::vector<int> keypad;
 
 private:

@@ -97,7 +97,7 @@ TEST_F(DaemonTest, CommandTableLengthsAndFixedAnswers) {
         {"get device id with L 7", pc::frame(0x51, {0}), {pc::ack(2, 0x51)}},
         {"common data shorter than 7", pc::frame(0x55), {}},
         {"Bluetooth", pc::frame(0x38), {pc::heartbeat(0x38), pc::heartbeat(0x38), pc::frame(0x39, {2})}},
-        {"USB ports without board utilities", pc::frame(0x53), {pc::frame(0x54, Bytes(10, 2))}},
+        {"USB ports without devices", pc::frame(0x53), {pc::frame(0x54, {1, 1, 1, 1, 6, 2, 2, 2, 2, 2})}},
         {"USB count", pc::frame(0x35), {pc::frame(0x36, {0})}},
         {"fixed checksum text without middleware", pc::frame(0x57), {pc::frame(0x58)}},
         {"CI status without middleware", pc::frame(0x29),

@@ -5,6 +5,7 @@
 
 #include "linewarden/ZelkFacUart.h"
 #include "linewarden/ZelkKernelAT.h"
+#include "testing/Capture.h"
 #include "testing/NoThreadRoom.h"
 
 class StartupTest : public DaemonTest {
@@ -82,7 +83,34 @@ TEST_F(StartupTest, RemoteKeysAndTheResetWorker) {
 
     EXPECT_TRUE(UIHandleKey("Halvo Smart TV IR Receiver", 798));
     ASSERT_TRUE(backend.awaitCall("ShowUI 3", 3000));
-    EXPECT_EQ(backend.calls(), (std::vector<std::string>{"ShowUI 2", "ATResetFunction", "HideUI 2", "ShowUI 3"}));
+    EXPECT_EQ(backend.calls(),
+              (std::vector<std::string>{"ShowUI 2", "ATResetFunction start", "ATResetFunction", "HideUI 2", "ShowUI 3"}));
+}
+
+// Two resets at once: the second waits for the first, pictures included.
+TEST_F(StartupTest, ResetsRunOneAtATime) {
+    UISetReady(true);
+    backend.resetMs = 150;
+    ResetHandler(ACT_Reset, 10);
+    ResetHandler(ACT_Reset, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const std::vector<std::string> one = {"ShowUI 2", "ATResetFunction start", "ATResetFunction", "HideUI 2",
+                                          "ShowUI 3"};
+    std::vector<std::string> two = one;
+    two.insert(two.end(), one.begin(), one.end());
+    EXPECT_EQ(backend.calls(), two);
+}
+
+// A reset whose data clean failed keeps its in-progress picture and says so.
+TEST_F(StartupTest, FailedResetShowsNoResetOk) {
+    UISetReady(true);
+    backend.resetResult = false;
+    testing_support::StderrCapture log(root / "/reset.log");
+    ResetHandler(ACT_Reset, 10);
+    ASSERT_TRUE(backend.awaitCall("HideUI 2", 2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(backend.called("ShowUI 3"));
+    EXPECT_NE(log.text().find("<ZELK> reset failed: DataClean"), std::string::npos);
 }
 
 TEST_F(StartupTest, FactoryIrKeyEightResetsOnlyOnceTheKeyLoopRuns) {
@@ -91,6 +119,20 @@ TEST_F(StartupTest, FactoryIrKeyEightResetsOnlyOnceTheKeyLoopRuns) {
     setFacBackend(&backend);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(backend.calls().empty());
+}
+
+// The factory key 8 resets whatever the backend does with the key itself.
+TEST_F(StartupTest, FactoryIrKeyEightResetsThroughAnyBackend) {
+    UISetReady(true);
+    EXPECT_EQ(send(pc::frame(0x37, {8})), std::vector<pc::Bytes>{pc::ack(0, 0x37)});
+    ASSERT_TRUE(backend.awaitCall("ShowUI 3", 3000));
+    EXPECT_TRUE(backend.called("sendKeyEvent 8"));
+    EXPECT_TRUE(backend.called("ATResetFunction"));
+    EXPECT_EQ(send(pc::frame(0x37, {7})), std::vector<pc::Bytes>{pc::ack(0, 0x37)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int resets = 0;
+    for (const auto& c : backend.calls()) resets += c == "ATResetFunction";
+    EXPECT_EQ(resets, 1);
 }
 
 // A long command whose heartbeat thread cannot start still runs to its end: the daemon lives on.

@@ -11,6 +11,7 @@
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
 #include <binder/ProcessState.h>
+#include <cutils/properties.h>
 #include <common/BoardPath.h>
 #include <utils/String16.h>
 
@@ -23,6 +24,8 @@
 #include "Journal.h"
 #include "ScanProgress.h"
 #include "SimChannelManager.h"
+#include "SimFactoryManagers.h"
+#include "SimMediaManagers.h"
 #include "SimScanManager.h"
 #include "SimTimerManager.h"
 #include "SimPlayer.h"
@@ -109,6 +112,8 @@ int main(int argc, char** argv) {
         {"halvo.PlayerImpl", player},
         {"halvo.AudioManager", new sim::SimAudioManager(journal)},
         {"halvo.PipManager", new sim::SimPipManager(journal)},
+        {"halvo.FactoryManager", new sim::SimFactoryManager(journal)},
+        {"halvo.CiManager", new sim::SimCiManager(journal)},
     };
     for (const auto& s : services) {
         if (skipped(skip, s.name)) continue;
@@ -118,6 +123,8 @@ int main(int argc, char** argv) {
         }
         std::printf("middleware-sim: %s registered\n", s.name);
     }
+    // The factory daemon waits for this before it connects its clients.
+    property_set("zelk.halvo.atStarted", "1");
     std::fflush(stdout);
     IPCThreadState::self()->joinThreadPool();
     return 0;

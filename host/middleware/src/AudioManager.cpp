@@ -20,6 +20,11 @@ int32_t AudioManager::setAudioCaptureSource(int32_t eType, int32_t eSource) {
     return c != nullptr ? c->setAudioCaptureSource(eType, eSource) : -1;
 }
 
+int32_t AudioManager::setAudioVolume(int32_t eVolSrcType, int8_t value) {
+    sp<IAudioManager> c = clientframework::copyUnder(mLock, mConnection);
+    return c != nullptr ? c->setAudioVolume(eVolSrcType, value) : -1;
+}
+
 void AudioManager::disconnect() {
     sp<IAudioManager> c;
     {

@@ -7,6 +7,10 @@
 
 #include <string>
 
+// Threading: the UART, initialisation, reset-worker, re-select and key threads call a backend
+// at the same time, and before InitFacApi() has returned. A backend publishes what InitFacApi()
+// connects with release/acquire (or a lock) and answers as MissingFacBackend until then; each
+// operation is safe to call from any of those threads.
 class FacBackend {
 public:
     virtual ~FacBackend() = default;
@@ -29,16 +33,17 @@ public:
     virtual bool CtrlIOLevel(int pin, int level) = 0;
     virtual bool ATResetFunction() = 0;
     virtual int ImportFactoryChannels() = 0;
-    // 1 when served; outputs untouched otherwise.
+    // 1 when served, with at most `cap` bytes written to `out`; outputs untouched otherwise.
     virtual int SendCommonJNIToSystem(unsigned char type, unsigned char* input, unsigned char len,
-                                      unsigned char* out, unsigned char* outlen, unsigned char* outtype) = 0;
+                                      unsigned char* out, unsigned char cap, unsigned char* outlen,
+                                      unsigned char* outtype) = 0;
 
     // Board utilities.
     virtual std::string GetIP() = 0;
     virtual bool CheckWifi() = 0;
     virtual int GetUSBCount() = 0;
     virtual int GetUSBConnectStatus(unsigned char out[10]) = 0;
-    virtual bool sendKeyEvent(int code) = 0;
+    virtual bool sendKeyEvent(int code) = 0;  // the factory key 8 reset is the listener's
     virtual int GetCurrentKeyPad() = 0;  // keypad digit 0..6, 7 for none
 
     // Status display and key input.
@@ -75,14 +80,15 @@ public:
     bool CtrlIOLevel(int, int) override { return false; }
     bool ATResetFunction() override { return false; }
     int ImportFactoryChannels() override { return 0; }
-    int SendCommonJNIToSystem(unsigned char, unsigned char*, unsigned char, unsigned char*, unsigned char*,
-                              unsigned char*) override {
+    int SendCommonJNIToSystem(unsigned char, unsigned char*, unsigned char, unsigned char*, unsigned char,
+                              unsigned char*, unsigned char*) override {
         return 0;
     }
     std::string GetIP() override { return "0.0.0.0"; }
     bool CheckWifi() override { return false; }
     int GetUSBCount() override { return 0; }
-    int GetUSBConnectStatus(unsigned char*) override { return 0; }
+    // File tests of the board alone: the command's own algorithm.
+    int GetUSBConnectStatus(unsigned char* out) override;
     bool sendKeyEvent(int code) override;
     int GetCurrentKeyPad() override { return 7; }
     bool InitUI() override { return false; }

@@ -21,8 +21,9 @@ int OnGetCIFunctionStatusListener();
 bool OnCtrlIOLevelListener(int pin, int level);
 bool OnTVResetListener();
 int OnImportChannelListener();
+// `cap`: the room in `out`.
 int OnSendCommonJNIToSystemListener(unsigned char type, unsigned char* input, unsigned char len, unsigned char* out,
-                                    unsigned char* outlen, unsigned char* outtype);
+                                    unsigned char cap, unsigned char* outlen, unsigned char* outtype);
 std::string OnGetIPAddrListener();
 bool OnGetWifiTestResultStartListener();
 int OnGetUSBConnectCountListener();

@@ -9,7 +9,9 @@
 #define AUDIOMANAGER_METHODS(M, X)                                                                  \
     M(X, 1, AUDIOMANAGER_DISCONNECT, disconnect, (void), (), (), , SYNC, OWN)                       \
     M(X, 2, AUDIOMANAGER_SET_AUDIO_CAPTURE_SOURCE, setAudioCaptureSource, (int32_t, In<int32_t>, In<int32_t>), \
-      (int32_t eType, int32_t eSource), (eType, eSource), -1, SYNC, FORWARD)
+      (int32_t eType, int32_t eSource), (eType, eSource), -1, SYNC, FORWARD)                          \
+    M(X, 3, AUDIOMANAGER_SET_AUDIO_VOLUME, setAudioVolume, (int32_t, In<int32_t>, In<int8_t>),              \
+      (int32_t eVolSrcType, int8_t value), (eVolSrcType, value), -1, SYNC, FORWARD)
 
 CF_DECLARE_SHAPES(AudioManager, AUDIOMANAGER_METHODS)
 
@@ -24,6 +26,8 @@ public:
     static sp<AudioManager> connect();
     // The capture source for a capture type; -1 without a connection.
     int32_t setAudioCaptureSource(int32_t eType, int32_t eSource);
+    // The volume of a volume source (0: speaker out); -1 without a connection.
+    int32_t setAudioVolume(int32_t eVolSrcType, int8_t value);
     void disconnect();
 
 private:

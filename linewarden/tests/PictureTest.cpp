@@ -1,0 +1,117 @@
+// The status pictures on the emulated panel: positions, hiding, a missing picture.
+#include <cutils/properties.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <testing/BoardRoot.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "linewarden/RecoveryUI.h"
+
+namespace {
+
+using testing_support::binDir;
+using testing_support::ScopedBoardRoot;
+
+int run(const std::string& cmd, std::string* out = nullptr) {
+    FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+    if (p == nullptr) return -1;
+    char buf[4096];
+    size_t n;
+    std::string text;
+    while ((n = fread(buf, 1, sizeof(buf), p)) > 0) text.append(buf, n);
+    int rc = pclose(p);
+    if (out != nullptr) *out = text;
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+class Pictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* src = getenv("PROJECT_SOURCE");
+        ASSERT_NE(src, nullptr);
+        std::filesystem::create_directories(root / "/tmp");
+        std::string out;
+        ASSERT_EQ(0, run("cd " + root.path() + " && BOARD_ROOT=" + root.path() + " bin=" + binDir() +
+                             " bash -c 'tell() { :; }; set -e; source " + src + "/sim/board.d/30-display.sh'",
+                         &out))
+            << out;
+        ASSERT_EQ(0, property_set("halvo.envtype", "EMMC"));
+    }
+    // The UI work in a process of its own (the display comes up once per process).
+    void inChild(const std::function<void(ScreenRecoveryUI&)>& fn) {
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ScreenRecoveryUI ui;
+            fn(ui);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // "rrggbb" of each pixel, read from the panel picture.
+    std::string pixels(const std::string& points) {
+        std::string out;
+        int rc = run("/usr/bin/python3 -c 'import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1]).convert(\"RGB\")\n"
+                     "print(\" \".join(\"%02x%02x%02x\" % im.getpixel((int(p.split(\",\")[0]), int(p.split(\",\")[1]))) "
+                     "for p in sys.argv[2:]))' " +
+                         (root / "/tmp/panel.png") + " " + points,
+                     &out);
+        EXPECT_EQ(rc, 0) << out;
+        if (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
+    }
+    ScopedBoardRoot root;
+};
+
+TEST_F(Pictures, ResetShowsThenHidesDoResetAndCentresResetOk) {
+    inChild([](ScreenRecoveryUI& ui) { ui.ShowUI(DoReset); });
+    // 300x80 at (1600, 980): to (1899, 1059).
+    EXPECT_EQ(pixels("1600,980 1899,1059 1599,980 1600,1060"), "c02040 c02040 000000 000000");
+    inChild([](ScreenRecoveryUI& ui) {
+        ui.ShowUI(DoReset);
+        ui.HideUI(DoReset);
+        ui.ShowUI(ResetOK);
+    });
+    // 400x100 at (760, 460): to (1159, 559); DoReset is gone.
+    EXPECT_EQ(pixels("760,460 1159,559 759,460 1160,559 760,560 1600,980 1899,1059"),
+              "20c040 20c040 000000 000000 000000 000000 000000");
+}
+
+TEST_F(Pictures, MissingPictureStillFlips) {
+    std::filesystem::remove(root / "/system/etc/ZelkKernelATRes/DoReset.png");
+    inChild([](ScreenRecoveryUI& ui) {
+        ui.ShowUI(DoReset);
+        ui.HideUI(DoReset);
+        ui.ShowUI(ResetOK);
+    });
+    EXPECT_EQ(pixels("760,460 1600,980"), "20c040 000000");
+    std::filesystem::remove(root / "/tmp/panel.png");
+    inChild([](ScreenRecoveryUI& ui) { ui.ShowUI(DoReset); });
+    EXPECT_TRUE(std::filesystem::exists(root / "/tmp/panel.png"));
+}
+
+// Keys through the host input devices: releases only, at most three, with the device's name.
+TEST_F(Pictures, KeysFromTheInputDevices) {
+    inChild([](ScreenRecoveryUI& ui) {
+        ui.Init();
+        const std::string send = binDir() + "/sendevent /dev/input/event0 1 ";
+        // A press and a repeat, then four releases while nobody takes keys.
+        for (const char* ev : {"37 1", "37 2", "37 0", "30 0", "48 0", "49 0"})
+            if (system((send + ev).c_str()) != 0) _exit(20);
+        usleep(300 * 1000);
+        if (ui.WaitKey() != 37 || ui.WaitKey() != 30 || ui.WaitKey() != 48) _exit(21);
+        if (ui.GetDeviceName() != "Halvo Smart TV Keypad") _exit(22);
+        if (system((send + "50 0").c_str()) != 0) _exit(23);
+        if (ui.WaitKey() != 50) _exit(24);  // 49 was dropped
+    });
+}
+
+}  // namespace
