@@ -18,8 +18,17 @@ using namespace android;
 
 int main(int argc, char** argv) {
     std::string journalPath = "/data/middleware-sim/journal.log";
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--journal") == 0) journalPath = argv[i + 1];
+    const char* usage = "usage: middleware-sim [--journal BOARD_PATH]\n";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--journal") != 0 || i + 1 == argc) {
+            std::fputs(usage, stderr);  // before anything registers or any file is made
+            return 2;
+        }
+        journalPath = argv[++i];
     }
     sim::Journal journal(journalPath);
     sim::TvState tv;
