@@ -2,12 +2,10 @@
 #include <gtest/gtest.h>
 #include <tvmanager/TvManager.h>
 #include <tvmanager/TvManagerDefaults.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include <clientframework/testing/Fixture.h>
 #include <clientframework/testing/LogCapture.h>
+#include <testing/OwnProcess.h>
 
 using namespace android;
 
@@ -65,28 +63,18 @@ TEST(TvLookup, AbsentServiceGivesZeroValues) {
 // (their death cannot be watched, which is no reason to drop them). Nothing can clear that entry,
 // so the test runs in a process of its own that ends with it.
 TEST(TvLookup, ServiceInThisProcess) {
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    struct LocalTv : TvManagerDefaults {
-        int32_t getCurrentInputSource() override { return 23; }
-    };
-    struct LocalService : BnTvManagerService {
-        sp<ITvManager> connect(const sp<ITvManagerClient>&) override { return new LocalTv(); }
-    };
-    EXPECT_EXIT(
-            {
-                bool ok = false;
-                {
-                    cftest::Board board;
-                    const bool added = board.ready() && defaultServiceManager()->addService(
-                                                                String16("halvo.TvManager"), new LocalService()) == NO_ERROR;
-                    const int32_t first = TvManager::getCurrentInputSource();
-                    const bool facade = TvManager::getTvManager() != nullptr;
-                    const int32_t second = TvManager::getCurrentInputSource();
-                    std::fprintf(stderr, "added %d, sources %d %d, facade %d\n", added, first, second, facade);
-                    ok = added && first == 23 && second == 23 && facade;
-                }
-                std::fflush(stderr);
-                _exit(ok ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "added 1, sources 23 23, facade 1");
+    testing_support::inOwnProcess([] {
+        cftest::Board board;
+        ASSERT_TRUE(board.ready());
+        struct LocalTv : TvManagerDefaults {
+            int32_t getCurrentInputSource() override { return 23; }
+        };
+        struct LocalService : BnTvManagerService {
+            sp<ITvManager> connect(const sp<ITvManagerClient>&) override { return new LocalTv(); }
+        };
+        ASSERT_EQ(defaultServiceManager()->addService(String16("halvo.TvManager"), new LocalService()), NO_ERROR);
+        EXPECT_EQ(TvManager::getCurrentInputSource(), 23);
+        EXPECT_NE(TvManager::getTvManager(), nullptr);
+        EXPECT_EQ(TvManager::getCurrentInputSource(), 23);
+    });
 }
