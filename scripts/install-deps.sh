@@ -8,6 +8,8 @@ packages=(
   cmake g++ make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   android-libutils-dev android-liblog-dev android-libcutils-dev
+  # the fuzz build (-DFUZZ=ON): clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # libkeyvault
   libssl-dev openssl
   # linewarden's display and board utilities

@@ -83,12 +83,13 @@ void ZELK_AT_FileStart(unsigned char* frame) {
         ZELK_AT_ACKCmd(EN_AT_CMD_PARAM_ERROR, 0x40, 0);
         return;
     }
-    g_KeyInfo.m_KeyLive = static_cast<en_key_type_live>(type);
     unsigned char status = 0;
     if (g_ZELKFuns.ZELK_FAC_check_filetype(type, &status) != 0) {
         ZLOGE("file type %d refused", type);
         return;
     }
+    // Only a type the check accepted is a value of the enumeration.
+    g_KeyInfo.m_KeyLive = static_cast<en_key_type_live>(type);
     if (g_KeyInfo.m_KeyLen > kFileUploadMax) {
         // No file of the protocol is larger than the biggest key buffer.
         ZLOGE("file size %u above %u refused", g_KeyInfo.m_KeyLen, kFileUploadMax);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Programmes.h"
+
 namespace sim {
 
 struct TvState {
@@ -36,6 +38,7 @@ struct TvState {
     std::vector<uint8_t> spiFlash = std::vector<uint8_t>(1 << 20, 0xFF);
     std::vector<uint8_t> flash = std::vector<uint8_t>(1 << 20, 0xFF);
     std::vector<uint8_t> eeprom = std::vector<uint8_t>(1 << 16, 0xFF);
+    Programmes programmes;  // has its own lock: used without `lock`
 };
 
 }  // namespace sim

@@ -1,37 +1,72 @@
 // The simulated TV middleware: registers the middleware services in the binder service manager
 // and serves them from an in-memory TV until it is stopped.
 //
-//   middleware-sim [--journal BOARD_PATH]   (default "/data/middleware-sim/journal.log")
+//   middleware-sim [--journal BOARD_PATH] [--channels BOARD_PATH] [--scan-step-ms N]
+//     --journal       where the calls are journalled (default "/data/middleware-sim/journal.log")
+//     --channels      the programmes on air and in the database, one a line:
+//                     dtv|atv NUMBER NAME [scrambled] [nosignal]  (default DTV 1-5, ATV 1-3)
+//     --scan-step-ms  time of each of a scan's ten steps (default 100)
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
 #include <binder/ProcessState.h>
+#include <common/BoardPath.h>
 #include <utils/String16.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "Journal.h"
+#include "ScanProgress.h"
+#include "SimChannelManager.h"
+#include "SimScanManager.h"
+#include "SimTimerManager.h"
 #include "SimTvManager.h"
 
 using namespace android;
 
 int main(int argc, char** argv) {
     std::string journalPath = "/data/middleware-sim/journal.log";
-    const char* usage = "usage: middleware-sim [--journal BOARD_PATH]\n";
-    for (int i = 1; i < argc; ++i) {
+    std::string channelsPath;
+    int scanStepMs = 100;
+    // Everything is checked before anything registers or any file is made.
+    const char* usage = "usage: middleware-sim [--journal BOARD_PATH] [--channels BOARD_PATH] [--scan-step-ms N]\n";
+    auto refuse = [&](const char* why, const char* what) {
+        std::fputs(usage, stderr);
+        std::fprintf(stderr, why, what);
+        return 2;
+    };
+    for (int i = 1; i < argc; i += 2) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(usage, stdout);
             return 0;
         }
-        if (std::strcmp(argv[i], "--journal") != 0 || i + 1 == argc) {
-            std::fputs(usage, stderr);  // before anything registers or any file is made
-            return 2;
+        const bool known = std::strcmp(argv[i], "--journal") == 0 || std::strcmp(argv[i], "--channels") == 0 ||
+                           std::strcmp(argv[i], "--scan-step-ms") == 0;
+        if (!known) return refuse("middleware-sim: unknown option %s\n", argv[i]);
+        if (i + 1 >= argc) return refuse("middleware-sim: %s wants a value\n", argv[i]);
+        if (std::strcmp(argv[i], "--journal") == 0) journalPath = argv[i + 1];
+        else if (std::strcmp(argv[i], "--channels") == 0) channelsPath = argv[i + 1];
+        else if (std::strcmp(argv[i], "--scan-step-ms") == 0) {
+            char* end = nullptr;
+            const long ms = std::strtol(argv[i + 1], &end, 10);
+            if (*end != '\0' || end == argv[i + 1] || ms < 0 || ms > 60000) {
+                return refuse("middleware-sim: %s wants 0 to 60000\n", argv[i]);
+            }
+            scanStepMs = static_cast<int>(ms);
         }
-        journalPath = argv[++i];
     }
     sim::Journal journal(journalPath);
     sim::TvState tv;
+    if (!channelsPath.empty()) {
+        std::string error;
+        if (!tv.programmes.load(board::path(channelsPath), &error)) {
+            std::fprintf(stderr, "middleware-sim: channel file refused: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    sim::ScanProgress* scanProgress = nullptr;  // the player service, once the board has one
     sp<ProcessState> process = ProcessState::self();
     process->startThreadPool();
     sp<IServiceManager> sm = defaultServiceManager();
@@ -41,6 +76,9 @@ int main(int argc, char** argv) {
         sp<IBinder> service;
     } services[] = {
         {"halvo.TvManager", new sim::SimTvService(journal, tv)},
+        {"halvo.ScanManagerImpl", new sim::SimScanService(journal, tv, scanStepMs, scanProgress)},
+        {"halvo.channelManager", new sim::SimChannelService(journal, tv)},
+        {"halvo.TimerManager", new sim::SimTimerService(journal)},
     };
     for (const auto& s : services) {
         if (sm == nullptr || sm->addService(String16(s.name), s.service) != NO_ERROR) {

@@ -26,6 +26,9 @@ namespace calltool {
 constexpr size_t kMaxBuffer = 1 << 20;
 
 template <class T>
+bool parseFields(const std::vector<std::string>& fields, size_t& next, T& v);
+
+template <class T>
 bool parseValue(const char* s, T& v) {
     if constexpr (std::is_same_v<T, bool>) {
         v = std::strcmp(s, "true") == 0 || std::strcmp(s, "1") == 0;
@@ -38,8 +41,35 @@ bool parseValue(const char* s, T& v) {
     } else if constexpr (std::is_same_v<T, String8>) {
         v = String8(s);
         return true;
+    } else if constexpr (IsRecord<T>::value) {
+        // A record as its fields in declaration order, comma-separated: "2026,12,21,10,20,30".
+        std::vector<std::string> fields;
+        for (const char* p = s;; ++p) {
+            const char* end = std::strchr(p, ',');
+            fields.emplace_back(p, end != nullptr ? end : p + std::strlen(p));
+            if (end == nullptr) break;
+            p = end;
+        }
+        size_t next = 0;
+        return parseFields(fields, next, v) && next == fields.size();
     } else {
-        return false;  // records are not taken from the command line
+        return false;
+    }
+}
+
+// Takes the fields of `v` (records and arrays flattened) from `fields`, starting at `next`.
+template <class T>
+bool parseFields(const std::vector<std::string>& fields, size_t& next, T& v) {
+    if constexpr (std::is_array_v<T>) {
+        for (auto& e : v)
+            if (!parseFields(fields, next, e)) return false;
+        return true;
+    } else if constexpr (IsRecord<T>::value) {
+        bool ok = true;
+        std::apply([&](auto... m) { ((ok = ok && parseFields(fields, next, v.*m)), ...); }, Fields<T>::members);
+        return ok;
+    } else {
+        return next < fields.size() && parseValue(fields[next++].c_str(), v);
     }
 }
 
@@ -191,6 +221,21 @@ struct Arg<OutParcel> {
     void show(std::string& s, size_t) { s += " " + hex(v.data(), v.dataSize()); }
 };
 // ---- Place for the arguments of the roles still to come (constant argument, caller-sized array).
+template <class T, class L>
+struct Arg<InOutAs<T, L>> : Arg<InAs<T, L>> {
+    void show(std::string& s, size_t) {
+        s += " ";
+        describeAs<L>(s, this->v);
+    }
+};
+template <class T>
+struct Arg<InPtr<T>> : Arg<In<T>> {
+    T* arg() { return &this->v; }
+};
+template <class T>
+struct Arg<InOutPtr<T>> : Arg<InOut<T>> {
+    T* arg() { return &this->v; }
+};
 
 template <class A, class = void>
 struct IsBuffer : std::false_type {};

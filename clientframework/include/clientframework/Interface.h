@@ -62,11 +62,13 @@
 #define CF_PURE_ROW(X, code, constant, name, shape, params, ...) virtual CF_RESULT(X, code) name params = 0;
 #define CF_OVERRIDE_ROW(X, code, constant, name, shape, params, ...) CF_RESULT(X, code) name params override;
 
-#define CF_DECLARE_INTERFACE(N, TABLE)                                                             \
+// CODE_ROW makes the enumerators: a client whose table has rows without a code of their own
+// (sharing another row's, or sending nothing) passes one that leaves them out.
+#define CF_DECLARE_INTERFACE_CODES(N, TABLE, CODE_ROW)                                                             \
     class I##N : public IInterface {                                                               \
     public:                                                                                        \
         DECLARE_META_INTERFACE(N);                                                                 \
-        enum { TABLE(CF_CODE_ROW, N) };                                                            \
+        enum { TABLE(CODE_ROW, N) };                                                            \
         TABLE(CF_PURE_ROW, N)                                                                      \
     };                                                                                             \
     class Bp##N : public BpInterface<I##N> {                                                       \
@@ -83,6 +85,7 @@
         /* Each handled call with the arguments its request carried, readable; for journals. */    \
         virtual void onCall(uint32_t code, const char* name, const std::string& arguments);       \
     };
+#define CF_DECLARE_INTERFACE(N, TABLE) CF_DECLARE_INTERFACE_CODES(N, TABLE, CF_CODE_ROW)
 
 // ---- Their definitions (one .cpp, in namespace android).
 #define CF_PROXY_ROW(X, code, constant, name, shape, params, args, none, flags, ...)              \

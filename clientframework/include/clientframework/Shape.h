@@ -49,6 +49,9 @@ struct NoWire {
     template <size_t I, class L> static void answer(Parcel*, L&) {}
     template <size_t I, class A> static void sent(std::string&, A&) {}
     template <size_t I, class L> static void received(std::string&, L&) {}
+    // False when the call must not be made at all (a null record pointer): no transaction, the
+    // zero result.
+    template <size_t I, class A> static bool sendable(A&) { return true; }
 };
 
 // Passed by value or by reference and only sent.
@@ -269,6 +272,46 @@ struct OutPtrAs : NoWire {
 };
 
 // ---- Place for a constant argument (a role that sends a fixed value the caller does not give).
+// The row has no parameter for it; the stub reads it like an In<T> (a row sharing the code with
+// one that takes the value is the one the stub serves).
+template <class T, T V>
+struct Constant : NoWire {
+    using Local = T;
+    template <size_t I, class A> static void request(Parcel& d, A&) { put<T>(d, V); }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) { get(d, std::get<I>(l)); return true; }
+    template <size_t I, class L> static decltype(auto) pass(L& l) { return std::get<I>(l); }
+    template <size_t I, class A> static void sent(std::string& s, A&) { In<T>::item(s); describe<T>(s, V); }
+    template <size_t I, class L> static void received(std::string& s, L& l) { In<T>::item(s); describe<T>(s, std::get<I>(l)); }
+};
+
+// A record in the order of field list L, sent and then read back into the caller's record: the
+// listed fields are replaced, the others keep what the caller had.
+template <class T, class L>
+struct InOutAs : InAs<T, L> {
+    template <size_t I, class A> static void reply(const Parcel& r, A& a) { getAs<L>(r, std::get<I>(a)); }
+    template <size_t I, class L2> static void answer(Parcel* r, L2& l) { putAs<L>(*r, std::get<I>(l)); }
+};
+
+// A record behind a pointer, sent (InPtr) or sent and replaced by the reply (InOutPtr). A null
+// pointer makes no call: there is nothing to send.
+template <class T>
+struct InPtr : NoWire {
+    using Local = T;
+    template <size_t I, class A> static bool sendable(A& a) { return std::get<I>(a) != nullptr; }
+    template <size_t I, class A> static void request(Parcel& d, A& a) { put<T>(d, *std::get<I>(a)); }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) { get(d, std::get<I>(l)); return true; }
+    template <size_t I, class L> static T* pass(L& l) { return &std::get<I>(l); }
+    template <size_t I, class A> static void sent(std::string& s, A& a) {
+        In<T>::item(s);
+        if (std::get<I>(a) != nullptr) describe<T>(s, *std::get<I>(a));
+    }
+    template <size_t I, class L> static void received(std::string& s, L& l) { In<T>::item(s); describe<T>(s, std::get<I>(l)); }
+};
+template <class T>
+struct InOutPtr : InPtr<T> {
+    template <size_t I, class A> static void reply(const Parcel& r, A& a) { get(r, *std::get<I>(a)); }
+    template <size_t I, class L> static void answer(Parcel* r, L& l) { put<T>(*r, std::get<I>(l)); }
+};
 
 // ---- Place for a caller-sized array (a role like OutBytes, sized by another parameter).
 
@@ -288,6 +331,12 @@ struct PassStatus {
     using Type = android::status_t;
     static Type fromStatus(android::status_t st) { return st; }
     static android::status_t toStatus(Type v) { return v; }
+};
+// The status to the caller; the stub answers 0 whatever the operation returns.
+struct PassStatusServedOk {
+    using Type = android::status_t;
+    static Type fromStatus(android::status_t st) { return st; }
+    static android::status_t toStatus(Type) { return android::NO_ERROR; }
 };
 // True for a positive status (the stub answers 1 for true, 0 for false).
 struct PassPositive {
@@ -360,6 +409,10 @@ struct Shape {
     static Ret call(android::IBinder* remote, const android::String16& descriptor, uint32_t code,
                     uint32_t flags, A args) {
         Parcel data, reply;
+        if (!sendable(args, Idx{})) {
+            if constexpr (!std::is_void_v<Ret>) return Ret{};
+            else return;
+        }
         data.writeInterfaceToken(descriptor);
         request(data, args, Idx{});
         remote->transact(code, data, &reply, flags);
@@ -393,6 +446,10 @@ private:
     static void request(Parcel& d, A& a, std::index_sequence<I...>) {
         (C::template request<I>(d, a), ...);
         (C::template payload<I>(d, a), ...);
+    }
+    template <class A, size_t... I>
+    static bool sendable(A& a, std::index_sequence<I...>) {
+        return (C::template sendable<I>(a) && ... && true);
     }
     template <class A, size_t... I>
     static void readBack(const Parcel& r, A& a, std::index_sequence<I...>) {

@@ -161,6 +161,19 @@ struct Sample<OutParcel> {
     Parcel* arg() { return &v; }
 };
 // ---- Place for the samples of the roles still to come (constant argument, caller-sized array).
+template <class T, class L>
+struct Sample<InOutAs<T, L>> : Sample<InAs<T, L>> {
+    using Sample<InAs<T, L>>::Sample;
+};
+template <class T>
+struct Sample<InPtr<T>> : Sample<In<T>> {
+    using Sample<In<T>>::Sample;
+    T* arg() { return &this->v; }
+};
+template <class T>
+struct Sample<InOutPtr<T>> : Sample<InPtr<T>> {
+    using Sample<InPtr<T>>::Sample;
+};
 
 // Calls `f` with sample arguments for the shape; returns what the request should carry.
 template <class R, class... C, class F, size_t... N>

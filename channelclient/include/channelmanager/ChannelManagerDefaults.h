@@ -1,0 +1,9 @@
+// Service side: a connection object whose every operation answers the no-connection value and
+// leaves outputs alone. A service derives from it and overrides what it actually does.
+#pragma once
+
+#include "channelmanager/IChannelManager.h"
+
+namespace android {
+CF_DECLARE_DEFAULTS(ChannelManager, CHANNELMANAGER_METHODS)
+}  // namespace android

@@ -1,0 +1,5 @@
+#include "scanmanager/IScanManagerImplService.h"
+
+namespace android {
+CF_IMPLEMENT_ENTRY(ScanManagerImpl, "halvo.IScanManagerImplService")
+}  // namespace android

@@ -1,0 +1,5 @@
+#include "timermanager/ITimerManager.h"
+
+namespace android {
+CF_IMPLEMENT_INTERFACE(TimerManager, "halvo.ITimerManager", TIMERMANAGER_METHODS)
+}  // namespace android
