@@ -62,11 +62,22 @@ int main(int argc, char** argv) {
     std::string channelsPath;
     std::string skip;
     int scanStepMs = 100;
+    // Everything is checked before anything registers or any file is made.
+    const char* usage = "usage: middleware-sim [--journal BOARD_PATH] [--channels BOARD_PATH] [--scan-step-ms N]\n";
+    auto refuse = [&](const char* why, const char* what) {
+        std::fputs(usage, stderr);
+        std::fprintf(stderr, why, what);
+        return 2;
+    };
     for (int i = 1; i < argc; i += 2) {
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "middleware-sim: %s wants a value\n", argv[i]);
-            return 2;
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
         }
+        const bool known = std::strcmp(argv[i], "--journal") == 0 || std::strcmp(argv[i], "--channels") == 0 ||
+                           std::strcmp(argv[i], "--scan-step-ms") == 0;
+        if (!known) return refuse("middleware-sim: unknown option %s\n", argv[i]);
+        if (i + 1 >= argc) return refuse("middleware-sim: %s wants a value\n", argv[i]);
         if (std::strcmp(argv[i], "--journal") == 0) journalPath = argv[i + 1];
         else if (std::strcmp(argv[i], "--channels") == 0) channelsPath = argv[i + 1];
         else if (std::strcmp(argv[i], "--skip") == 0) skip = argv[i + 1];
@@ -74,13 +85,9 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             const long ms = std::strtol(argv[i + 1], &end, 10);
             if (*end != '\0' || end == argv[i + 1] || ms < 0 || ms > 60000) {
-                std::fprintf(stderr, "middleware-sim: --scan-step-ms wants 0 to 60000\n");
-                return 2;
+                return refuse("middleware-sim: %s wants 0 to 60000\n", argv[i]);
             }
             scanStepMs = static_cast<int>(ms);
-        } else {
-            std::fprintf(stderr, "middleware-sim: unknown option %s\n", argv[i]);
-            return 2;
         }
     }
     sim::Journal journal(journalPath);

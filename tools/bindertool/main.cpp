@@ -21,13 +21,24 @@ using namespace android;
 
 namespace {
 
-int usage() {
-    fprintf(stderr,
+// --help answers on standard output with 0, a wrong call on standard error with 2.
+int usage(bool help = false) {
+    fprintf(help ? stdout : stderr,
             "usage: bindertool list\n"
             "       bindertool check NAME\n"
             "       bindertool ping NAME\n"
             "       bindertool watch NAME\n");
-    return 2;
+    return help ? 0 : 2;
+}
+
+// Whether the command line is one of the forms above, known before the service manager is reached.
+bool wellFormed(int argc, char** argv) {
+    if (argc == 2) return strcmp(argv[1], "list") == 0;
+    if (argc != 3) return false;
+    for (const char* c : {"check", "ping", "watch"}) {
+        if (strcmp(argv[1], c) == 0) return true;
+    }
+    return false;
 }
 
 class Watcher : public IBinder::DeathRecipient {
@@ -63,9 +74,10 @@ sp<IServiceManager> serviceManager() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) return usage(true);
+    if (!wellFormed(argc, argv)) return usage();
     const char* cmd = argv[1];
-    if (strcmp(cmd, "list") == 0 && argc == 2) {
+    if (argc == 2) {
         sp<IServiceManager> sm = serviceManager();
         if (sm == nullptr) return 1;
         Vector<String16> names = sm->listServices();
@@ -75,7 +87,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc != 3) return usage();
     const String16 name(argv[2]);
     sp<IServiceManager> sm = serviceManager();
     if (sm == nullptr) return 1;

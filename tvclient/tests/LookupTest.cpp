@@ -5,6 +5,7 @@
 
 #include <clientframework/testing/Fixture.h>
 #include <clientframework/testing/LogCapture.h>
+#include <testing/OwnProcess.h>
 
 using namespace android;
 
@@ -21,12 +22,14 @@ TEST(TvLookup, LateServiceIsFoundAtTheThirdTry) {
     cftest::Recorder recorder{"halvo.TvManager", 750};
     ASSERT_TRUE(recorder.ok());
     cftest::LogCapture log;
+    // an explicit connect() leaves getTvManager() alone (earlier tests of this process may have set it)
+    const sp<TvManager> before = TvManager::getTvManager();
     sp<TvManager> tv = TvManager::connect();
     EXPECT_NE(tv, nullptr);
     EXPECT_EQ(log.count(ANDROID_LOG_WARN, "TvManager", kWaiting), 2);
     EXPECT_EQ(log.count(ANDROID_LOG_ERROR, "TvManager"), 0);
-    // an explicit connect() leaves getTvManager() alone
-    EXPECT_EQ(TvManager::getTvManager(), nullptr);
+    EXPECT_EQ(TvManager::getTvManager(), before);
+    EXPECT_NE(TvManager::getTvManager(), tv);
 }
 
 // Never registered: zero values, outputs untouched, and every call looks the service up again.
@@ -57,18 +60,21 @@ TEST(TvLookup, AbsentServiceGivesZeroValues) {
 }
 
 // A service living in the caller's own process: the facade uses the local objects directly
-// (their death cannot be watched, which is no reason to drop them).
+// (their death cannot be watched, which is no reason to drop them). Nothing can clear that entry,
+// so the test runs in a process of its own that ends with it.
 TEST(TvLookup, ServiceInThisProcess) {
-    cftest::Board board;
-    ASSERT_TRUE(board.ready());
-    struct LocalTv : TvManagerDefaults {
-        int32_t getCurrentInputSource() override { return 23; }
-    };
-    struct LocalService : BnTvManagerService {
-        sp<ITvManager> connect(const sp<ITvManagerClient>&) override { return new LocalTv(); }
-    };
-    ASSERT_EQ(defaultServiceManager()->addService(String16("halvo.TvManager"), new LocalService()), NO_ERROR);
-    EXPECT_EQ(TvManager::getCurrentInputSource(), 23);
-    EXPECT_NE(TvManager::getTvManager(), nullptr);
-    EXPECT_EQ(TvManager::getCurrentInputSource(), 23);
+    testing_support::inOwnProcess([] {
+        cftest::Board board;
+        ASSERT_TRUE(board.ready());
+        struct LocalTv : TvManagerDefaults {
+            int32_t getCurrentInputSource() override { return 23; }
+        };
+        struct LocalService : BnTvManagerService {
+            sp<ITvManager> connect(const sp<ITvManagerClient>&) override { return new LocalTv(); }
+        };
+        ASSERT_EQ(defaultServiceManager()->addService(String16("halvo.TvManager"), new LocalService()), NO_ERROR);
+        EXPECT_EQ(TvManager::getCurrentInputSource(), 23);
+        EXPECT_NE(TvManager::getTvManager(), nullptr);
+        EXPECT_EQ(TvManager::getCurrentInputSource(), 23);
+    });
 }

@@ -358,16 +358,20 @@ int run(int argc, char** argv, F&& f) {
 
 // The tool's main: `dispatch(name, argc, argv, tried)` answers an exit status, or -1 when no
 // operation of that name took the arguments (`tried` counts those of that name).
+// --help answers the usage line on standard output; an operation the tool lacks gets it on standard
+// error with the reason, before any connection is made.
 template <class Dispatch>
 int toolMain(const char* tool, int argc, char** argv, Dispatch&& dispatch) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OPERATION [ARGUMENTS...]\n", tool);
-        return 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (argc < 2 || help) {
+        std::fprintf(help ? stdout : stderr, "usage: %s OPERATION [ARGUMENTS...]\n", tool);
+        return help ? 0 : 2;
     }
     const std::string name = argv[1];
     int tried = 0;
     const int rc = dispatch(name, argc - 2, argv + 2, tried);
     if (rc >= 0) return rc;
+    if (tried == 0) std::fprintf(stderr, "usage: %s OPERATION [ARGUMENTS...]\n", tool);
     std::fprintf(stderr, tried > 0 ? "%s: wrong arguments for %s\n" : "%s: no operation %s\n", tool, name.c_str());
     return 2;
 }

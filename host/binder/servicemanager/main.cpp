@@ -6,6 +6,7 @@
 
 #include <signal.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <map>
@@ -109,7 +110,13 @@ void onStop(int) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // No arguments: anything else is a mistake, answered before the endpoint is made.
+    if (argc > 1) {
+        const bool help = argc == 2 && strcmp(argv[1], "--help") == 0;
+        fprintf(help ? stdout : stderr, "usage: servicemanager\n");
+        return help ? 0 : 2;
+    }
     snprintf(gEndpoint, sizeof(gEndpoint), "%s", board::path("/dev/binder/servicemanager").c_str());
     sp<ProcessState> proc = ProcessState::self();
     sp<ServiceManager> sm = new ServiceManager;

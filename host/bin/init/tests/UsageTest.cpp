@@ -27,6 +27,16 @@ TEST(Usage, HelpAndUnknownArguments) {
         {"setprop", "--help", 0},         {"setprop", "-x y", 2},         {"setprop", "only.name", 2},
         {"setprop", "a b c", 2},          {"h264feed", "--help", 0},      {"h264feed", "--bogus f.h264", 2},
         {"h264feed", "-r", 2},            {"h264feed", "a.h264 b.h264", 2}, {"h264feed", "-r x f.h264", 2},
+        {"servicemanager", "--help", 0},  {"servicemanager", "-x", 2},    {"servicemanager", "extra", 2},
+        {"bindertool", "--help", 0},      {"bindertool", "", 2},          {"bindertool", "--bogus", 2},
+        {"bindertool", "list extra", 2},  {"bindertool", "frob name", 2}, {"bindertool", "ping a b", 2},
+        {"middleware-sim", "--help", 0},  {"middleware-sim", "--bogus", 2}, {"middleware-sim", "--journal", 2},
+        {"middleware-sim", "--journal /j.log extra", 2}, {"middleware-sim", "--scan-step-ms x", 2},
+        {"tvmanager-call", "--help", 0},
+        {"tvmanager-call", "", 2},        {"tvmanager-call", "--bogus", 2}, {"tvmanager-call", "noSuchOperation 1", 2},
+        {"scanmanager-call", "--help", 0},    {"scanmanager-call", "--bogus", 2},
+        {"channelmanager-call", "--help", 0}, {"channelmanager-call", "--bogus", 2},
+        {"timermanager-call", "--help", 0},   {"timermanager-call", "--bogus", 2},
     };
     for (const auto& c : cases) {
         testing_support::ScopedBoardRoot root;
