@@ -1,7 +1,7 @@
 // The simulated TV middleware: registers the middleware services in the binder service manager
 // and serves them from an in-memory TV until it is stopped.
 //
-//   middleware-sim [--journal BOARD_PATH] [--channels BOARD_PATH] [--scan-step-ms N]
+//   middleware-sim [--journal BOARD_PATH] [--channels BOARD_PATH] [--scan-step-ms N] [--skip NAME,...]
 //     --journal       where the calls are journalled (default "/data/middleware-sim/journal.log")
 //     --channels      the programmes on air and in the database, one a line:
 //                     dtv|atv NUMBER NAME [scrambled] [nosignal]  (default DTV 1-5, ATV 1-3)
@@ -63,7 +63,8 @@ int main(int argc, char** argv) {
     std::string skip;
     int scanStepMs = 100;
     // Everything is checked before anything registers or any file is made.
-    const char* usage = "usage: middleware-sim [--journal BOARD_PATH] [--channels BOARD_PATH] [--scan-step-ms N]\n";
+    const char* usage =
+        "usage: middleware-sim [--journal BOARD_PATH] [--channels BOARD_PATH] [--scan-step-ms N] [--skip NAME,...]\n";
     auto refuse = [&](const char* why, const char* what) {
         std::fputs(usage, stderr);
         std::fprintf(stderr, why, what);
@@ -75,7 +76,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         const bool known = std::strcmp(argv[i], "--journal") == 0 || std::strcmp(argv[i], "--channels") == 0 ||
-                           std::strcmp(argv[i], "--scan-step-ms") == 0;
+                           std::strcmp(argv[i], "--scan-step-ms") == 0 || std::strcmp(argv[i], "--skip") == 0;
         if (!known) return refuse("middleware-sim: unknown option %s\n", argv[i]);
         if (i + 1 >= argc) return refuse("middleware-sim: %s wants a value\n", argv[i]);
         if (std::strcmp(argv[i], "--journal") == 0) journalPath = argv[i + 1];
