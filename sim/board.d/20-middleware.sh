@@ -7,7 +7,8 @@ if [ -n "${BOARD_CHANNELS:-}" ]; then
   cp -- "$BOARD_CHANNELS" "$BOARD_ROOT/config/channels" && mw_args+=(--channels /config/channels)
 fi
 start middleware-sim "$bin/middleware-sim" "${mw_args[@]}"
-for name in halvo.TvManager halvo.ScanManagerImpl halvo.channelManager halvo.TimerManager halvo.PlayerImpl; do
+for name in halvo.TvManager halvo.ScanManagerImpl halvo.channelManager halvo.TimerManager halvo.PlayerImpl \
+            halvo.AudioManager halvo.PipManager halvo.FactoryManager halvo.CiManager; do
   wait_for 5 "$bin/bindertool" check "$name" >/dev/null 2>&1 || tell "middleware: $name did not come up (see $logs/middleware-sim.log)"
 done
 tell "middleware: halvo.TvManager, halvo.ScanManagerImpl, halvo.channelManager, halvo.TimerManager, halvo.PlayerImpl (journal: $BOARD_ROOT/data/middleware-sim/journal.log)"
