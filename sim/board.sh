@@ -38,7 +38,9 @@ wait_for() {
 gone() { ! kill -0 "$1" 2>/dev/null; }
 
 stop_all() {
-  trap - INT TERM EXIT
+  # A second Ctrl-C (or a signal sent to the whole group) must not cut the stop short.
+  trap "" INT TERM
+  trap - EXIT
   local i
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     kill -TERM "${pids[i]}" 2>/dev/null
