@@ -98,9 +98,10 @@ protected:
     static bool registered() {
         return android::defaultServiceManager()->checkService(android::String16("halvo.PipManager")) != nullptr;
     }
-    void start(const std::string& libs = lib_dir("platform")) {
-        st.reset(new child::Child({child::program("streamtap")}, root.path() + "/st.log",
-                                  {"HOST_BINDER_LOOKUP_PAUSE_MS=50", "LD_LIBRARY_PATH=" + libs}));
+    void start(const std::string& libs = lib_dir("platform"), const std::vector<std::string>& more = {}) {
+        std::vector<std::string> env = {"HOST_BINDER_LOOKUP_PAUSE_MS=50", "LD_LIBRARY_PATH=" + libs};
+        env.insert(env.end(), more.begin(), more.end());
+        st.reset(new child::Child({child::program("streamtap")}, root.path() + "/st.log", env));
         ASSERT_TRUE(child::wait_listening(554, 10000)) << log();
     }
     std::string log() { return readFile(root.path() + "/st.log"); }
@@ -293,7 +294,9 @@ TEST_F(LiveProgram, PipEventOneReopensInModeOneAndThreeOnlyCloses) {
 }
 
 TEST_F(LiveProgram, FiftyPlayCyclesLeaveDescriptorsThreadsAndMemoryAsTheyWere) {
-    start();
+    // One malloc arena: how many arenas glibc opens follows the machine's load (each holds freed
+    // memory of its own), which is no leak; a leak grows the one arena all the same.
+    start(lib_dir("platform"), {"MALLOC_ARENA_MAX=1"});
     const std::string u = url("127.0.0.1", 640, 480, "sd");
     long fds0 = 0, threads0 = 0, rss0 = 0;
     // Ten cycles first: the allocator's per-thread arenas and the encoders' first allocations
