@@ -2,8 +2,8 @@
 // that "halvo.envtype" names, then looked up. Input: a kind byte (low 2 bits: EMMC, NAND,
 // SERIAL, none; 0x80: the stored CRC is made to match; 0x40: the main serial copy is damaged;
 // 0x20: the image is padded with "x" rather than NUL, so its last string runs to its end),
-// 24 bytes of storage geometry (EMMC: the block-count word; NAND: the data_bytes and
-// usable_eb_size texts, 12 bytes each; SERIAL: the flash size word), a NUL-ended name to look
+// 40 bytes of storage geometry (EMMC: the block-count word; NAND: the data_bytes and
+// usable_eb_size texts, 20 bytes each; SERIAL: the flash size word), a NUL-ended name to look
 // up, then the image.
 //
 // Each reader loads its image once per process, so the library's source is compiled into this
@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr size_t kGeometry = 24;
+constexpr size_t kGeometry = 40;
+constexpr size_t kText = kGeometry / 2;
 
 // The file is `size` bytes long (sparse) and holds each of `parts` at its offset (cut at the end).
 void writeStorage(const std::string& boardFile, uint64_t size,
@@ -72,12 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: {
             const std::string volume = "/sys/class/ubi/ubi0_3";
             writeText(volume + "/name", "HPOOL\n");
-            writeText(volume + "/data_bytes", std::string(reinterpret_cast<const char*>(geometry), 12));
-            writeText(volume + "/usable_eb_size", std::string(reinterpret_cast<const char*>(geometry) + 12, 12));
-            char text[13] = {};
-            memcpy(text, geometry, 12);
+            writeText(volume + "/data_bytes", std::string(reinterpret_cast<const char*>(geometry), kText));
+            writeText(volume + "/usable_eb_size", std::string(reinterpret_cast<const char*>(geometry) + kText, kText));
+            char text[kText + 1] = {};
+            memcpy(text, geometry, kText);
             const uint64_t dataBytes = static_cast<uint64_t>(strtoll(text, nullptr, 10));
-            memcpy(text, geometry + 12, 12);
+            memcpy(text, geometry + kText, kText);
             const uint64_t at = dataBytes - 2 * static_cast<uint64_t>(strtoll(text, nullptr, 10));
             if (kind & 0x80) {
                 const uint32_t crc = hbootenv_util_check_crc(0, image.data() + 4, ENV_DATA_SIZE);

@@ -291,13 +291,13 @@ def boot_env_seeds():
     variables = ["bootdelay=0", "a=1", "ab=2", "customer_ini_path=/config/model/m.ini", "empty="]
 
     def seed(kind, geometry, name, image):
-        return bytes([kind]) + (geometry + b"\0" * 24)[:24] + name + b"\0" + image
+        return bytes([kind]) + (geometry + b"\0" * 40)[:40] + name + b"\0" + image
 
-    nand = b"4194304".ljust(12, b"\0") + b"126976".ljust(12, b"\0")
+    nand = b"4194304".ljust(20, b"\0") + b"126976".ljust(20, b"\0")
     return {
         "emmc": seed(0, struct.pack("<I", 2048), b"customer_ini_path", env_image(variables, 65536)),
         "emmc-offset-zero": seed(0, struct.pack("<I", 4096), b"a", env_image(variables, 65536)),
-        "nand": seed(1, b"1048576".ljust(12, b"\0") + b"126976".ljust(12, b"\0"), b"ab", env_image(variables, 65536)),
+        "nand": seed(1, b"1048576".ljust(20, b"\0") + b"126976".ljust(20, b"\0"), b"ab", env_image(variables, 65536)),
         "nand-big-volume": seed(0x81, nand, b"b", env_image(variables, 65536)[:200]),
         "serial-512k": seed(2, struct.pack("<I", 0x80000), b"empty", env_image(variables, 4096)),
         "serial-backup": seed(0xC2, struct.pack("<I", 0x200000), b"ab", env_image(variables, 0x10000)[:300]),
@@ -398,10 +398,19 @@ def regressions():
             # and the next write grew the Parcel to it
             "fat-header-skip": bytes([14, 19]) + i32(-128) + i32(0x60000000) + bytes([2]),
         },
+        "boot_env": {
+            # a UBI volume whose usable_eb_size text is LLONG_MAX: signed overflow in the place
+            # of the environment (data_bytes - 2 x usable_eb_size)
+            "nand-eb-size-overflow": bytes([1]) + b"1048576".ljust(20, b"\0") + b"9223372036854775807\n"
+            + b"a\0" + env_image(["a=1"], 4096),
+        },
         "png_surface": {
             # a 129-byte file announcing 16384 x 16384 pixels: a 1 GiB surface was allocated
             # before the first row was read
             "huge-header": png(16384, 16384, color=3, palette=bytes(48), rows=b"\0" * 100),
+            # a zTXt chunk stating 0x5E5E5E5E bytes in a 141-byte file: libpng allocated its
+            # stated length (1.5 GB) before reading it
+            "huge-text-chunk": png(2, 2)[:33] + struct.pack(">I", 0x5E5E5E5E) + b"zTXtkey\0\0" + b"\x5e" * 96,
         },
     }
 

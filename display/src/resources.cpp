@@ -125,6 +125,9 @@ extern "C" int res_create_surface_zelk(const char* name, gr_surface* pSurface) {
         fclose(d.fp);
         return -4;
     }
+    // Only the pixels, the palette and tRNS are used: the other chunks are skipped unread, since
+    // libpng allocates a text chunk's stated length (up to 2 GiB from a file of a few bytes).
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
