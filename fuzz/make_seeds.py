@@ -11,6 +11,7 @@ import os
 import struct
 import subprocess
 import sys
+import zlib
 
 
 def write_all(folder, seeds):
@@ -226,6 +227,147 @@ def binder_control_seeds():
     }
 
 
+# Board ini chain: sys.ini, model ini, panel ini and the eMMC device, each ended by "\n%%\n".
+def ini_chain_seeds():
+    sep = b"\n%%\n"
+    models = "".join("Model_%d = /config/model.ini\n" % i for i in (1, 2, 3, 5, 65535))
+
+    def chain(selection, model="[panel]\nm_pPanelName = /config/panel.ini\nm_p4K2KPanelName = /config/panel.ini\n"
+              "[Brantel]\nBrantelSelect = 1\n", emmc=b""):
+        sys_ini = "[model]\ngModelName = /config/model.ini\n[select_model_via_project_id]\n" + selection + models
+        panel = "[panel]\nm_wPanelWidth = 1920\nm_wPanelHeight = 1080\nosdWidth = 0x780\nMIRROR_OSD = Y\n"
+        return sep.join([sys_ini.encode(), model.encode(), panel.encode(), emmc]) + sep
+
+    project = "bEnabled = 1\nMAX_MODEL_INDEX = 5\nproject_id_spi_addr = 0x10\nproject_id_backup_spi_addr = 0x20\n"
+    emmc = b"\xff" * 16 + struct.pack("<i", 3) + b"\xff" * 12 + struct.pack("<i", 2)
+    return {
+        "fixed-model": chain("bEnabled = 0\n"),
+        "project-id": chain(project, emmc=emmc),
+        "project-id-backup": chain(project.replace("0x10", "0x100"), emmc=emmc),
+        "project-id-unread": chain("bEnabled = y\n"),
+        "project-id-zero": chain(project, emmc=b"\0" * 40),
+        "no-panel": chain("bEnabled = 0\n", model="[panel]\n"),
+        "quoted": chain("bEnabled = 0\n", model='[panel]\nm_pPanelName = "/config/panel.ini" ; comment\n'),
+    }
+
+
+# Memory-map file: C definitions, as the board's mmap files hold them.
+def mmap_seeds():
+    base = ("#define MIU_INTERVAL  0x80000000\n"
+            "#define MIU_INTERVAL2  0xC0000000\n"
+            "#define MIU_DRAM_LEN0  0x40000000\n"
+            "#define MIU_DRAM_LEN1  0x20000000\n"
+            "#define MIU_DRAM_LEN2  0x10000000\n"
+            "#define MIU0  (0x0000)\n"
+            "#define UNCACHE  (0x1 << 2)\n"
+            "#define CACHE  (0x1 << 3)\n"
+            "#define CMA  (0x1 << 4)\n")
+
+    def buffer(name, adr, length, memtype, hid=0):
+        return ("/* %s */\n#define %s_ADR  0x%08X\n#define %s_LEN  0x%08X\n#define %s_MEMORY_TYPE  %s\n"
+                "#define %s_CMA_HID  %d\n" % (name, name, adr, name, length, name, memtype, name, hid))
+
+    return {
+        "board": (base + buffer("E_MMAP_ID_RECOVERY_BUFFER", 0x01200000, 0x02000000, "(MIU1 | UNCACHE)")
+                  + buffer("E_MMAP_ID_GOP_FB", 0x03000000, 0x00800000, "(MIU0 | UNCACHE | CMA)", 3)
+                  + buffer("E_MMAP_ID_GOP_REGDMA", 0x03800000, 0x00001000, "(MIU2 | CACHE)")
+                  + buffer("E_MMAP_ID_GOP_4K2K", 0x04000000, 0x02000000, "(MIU0|UNCACHE)")).encode(),
+        "one-blank-and-tabs": b"#define A_LEN 0x10\n#define\tB_LEN\t\t0x20\n#define C_ADR  (0x30)\n",
+        "shifts": b"#define UNCACHE  (0x1 << 40)\n#define CACHE  (0x80000000 >> 31)\n#define CMA  (1 + 2)\n",
+        "long-name": b"#define " + b"N" * 100 + b"_LEN  0x10\n#define " + b"x" * 200 + b"\n",
+        "crlf": b"#define MIU_INTERVAL  0x80000000\r\n#define X_ADR  0x10\r\n#define X_MEMORY_TYPE  (MIU1)\r\n",
+    }
+
+
+# Boot environment: an image as mkenvimage writes it (CRC-32 of the data, then name=value
+# strings ended by an empty one, 0-padded), behind the harness's kind byte, geometry and name.
+def env_image(variables, size):
+    data = b"".join(v.encode() + b"\0" for v in variables) + b"\0"
+    data += b"\0" * (size - 4 - len(data))
+    return struct.pack("<I", zlib.crc32(data)) + data
+
+
+def boot_env_seeds():
+    variables = ["bootdelay=0", "a=1", "ab=2", "customer_ini_path=/config/model/m.ini", "empty="]
+
+    def seed(kind, geometry, name, image):
+        return bytes([kind]) + (geometry + b"\0" * 40)[:40] + name + b"\0" + image
+
+    nand = b"4194304".ljust(20, b"\0") + b"126976".ljust(20, b"\0")
+    return {
+        "emmc": seed(0, struct.pack("<I", 2048), b"customer_ini_path", env_image(variables, 65536)),
+        "emmc-offset-zero": seed(0, struct.pack("<I", 4096), b"a", env_image(variables, 65536)),
+        "nand": seed(1, b"1048576".ljust(20, b"\0") + b"126976".ljust(20, b"\0"), b"ab", env_image(variables, 65536)),
+        "nand-big-volume": seed(0x81, nand, b"b", env_image(variables, 65536)[:200]),
+        "serial-512k": seed(2, struct.pack("<I", 0x80000), b"empty", env_image(variables, 4096)),
+        "serial-backup": seed(0xC2, struct.pack("<I", 0x200000), b"ab", env_image(variables, 0x10000)[:300]),
+        "unset": seed(3, b"", b"a", env_image(variables, 4096)),
+    }
+
+
+# PNG pictures from a small writer (signature, IHDR, PLTE, tRNS, IDAT, IEND with their CRCs).
+def png(width, height, depth=8, color=2, rows=None, palette=b"", trns=b"", interlace=0):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[color]
+    row = (width * channels * depth + 7) // 8
+    if rows is None:
+        rows = b"".join(b"\0" + bytes((x * 31 + y * 7) & 0xFF for x in range(row)) for y in range(height))
+    out = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, color, 0, 0, interlace))
+    if palette:
+        out += chunk(b"PLTE", palette)
+    if trns:
+        out += chunk(b"tRNS", trns)
+    return out + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def png_seeds():
+    palette = bytes(range(48))
+    return {
+        "rgb": png(4, 3),
+        "rgba": png(3, 2, color=6),
+        "palette": png(4, 4, color=3, palette=palette),
+        "palette-trns": png(4, 4, color=3, palette=palette, trns=b"\x00\x80"),
+        "rgb-trns": png(2, 2, trns=b"\x00\x01\x00\x02\x00\x03"),
+        "gray": png(5, 2, color=0),
+        "rgb-16": png(2, 2, depth=16),
+        "palette-4bit": png(8, 2, depth=4, color=3, palette=palette),
+        "interlaced": png(9, 9, interlace=1,
+                          rows=b"".join(b"\0" + b"\x11" * (3 * w) for w, h in
+                                        ((2, 2), (1, 2), (3, 1), (2, 3), (5, 2), (4, 5), (9, 4)) for _ in range(h))),
+        "truncated": png(16, 16)[:-30],
+    }
+
+
+# libsounddec: ring sizes (16-byte units), then operations: 0 ES write (size, DSP level),
+# 1 PCM block (counter, offset from the ring's base, length), 2 security record (flags, value,
+# 96-byte record: magic at 28, count at 88), 3 reset, 4 ES fill queries.
+def adec_seeds():
+    def es(n, level=0xFFFFFFFF):
+        return bytes([0]) + struct.pack("<HI", n, level)
+
+    def pcm(counter, offset, length):
+        return bytes([1]) + struct.pack("<III", counter, offset, length)
+
+    def sec(flags, value, magic=0x7F000001, count=3):
+        record = bytearray(96)
+        struct.pack_into("<I", record, 28, magic)
+        struct.pack_into("<I", record, 88, count)
+        return bytes([2]) + struct.pack("<IB", flags, value) + bytes(record)
+
+    small = struct.pack("<HH", 0x100, 0x100)  # 4 KiB rings
+    return {
+        "es-writes": small + es(1000) + es(1000) + es(1000) + es(1200) + bytes([4]),
+        "es-full": small + es(100, 4000) + es(95, 4000) + es(96, 4000) + es(10, 5000),
+        "es-wrap-exact": small + es(3000, 0) + es(1096, 0) + bytes([3]) + es(4095, 0),
+        "pcm-blocks": small + pcm(1, 0, 1024) + pcm(1, 0, 1024) + pcm(2, 3072, 1024) + pcm(3, 3000, 2000),
+        "pcm-outside": small + pcm(1, 4096, 16) + pcm(2, 0xFFFFFFF0, 32) + pcm(3, 0, 4097),
+        "security": small + sec(0x40, 0) + sec(0x40, 1, count=8185) + sec(0, 0) + sec(0x40, 0, magic=1),
+        "default-rings": struct.pack("<HH", 0, 0) + es(65535) + pcm(1, 0x3F000, 0x2000),
+    }
+
+
 def uart_reads(*frames):
     return b"".join(bytes([len(f)]) + f for f in frames)
 
@@ -256,6 +398,20 @@ def regressions():
             # and the next write grew the Parcel to it
             "fat-header-skip": bytes([14, 19]) + i32(-128) + i32(0x60000000) + bytes([2]),
         },
+        "boot_env": {
+            # a UBI volume whose usable_eb_size text is LLONG_MAX: signed overflow in the place
+            # of the environment (data_bytes - 2 x usable_eb_size)
+            "nand-eb-size-overflow": bytes([1]) + b"1048576".ljust(20, b"\0") + b"9223372036854775807\n"
+            + b"a\0" + env_image(["a=1"], 4096),
+        },
+        "png_surface": {
+            # a 129-byte file announcing 16384 x 16384 pixels: a 1 GiB surface was allocated
+            # before the first row was read
+            "huge-header": png(16384, 16384, color=3, palette=bytes(48), rows=b"\0" * 100),
+            # a zTXt chunk stating 0x5E5E5E5E bytes in a 141-byte file: libpng allocated its
+            # stated length (1.5 GB) before reading it
+            "huge-text-chunk": png(2, 2)[:33] + struct.pack(">I", 0x5E5E5E5E) + b"zTXtkey\0\0" + b"\x5e" * 96,
+        },
     }
 
 
@@ -276,6 +432,11 @@ def main():
     write_all(os.path.join(seeds, "binder_message"), binder_message_seeds())
     write_all(os.path.join(seeds, "binder_objects"), binder_objects_seeds())
     write_all(os.path.join(seeds, "binder_control"), binder_control_seeds())
+    write_all(os.path.join(seeds, "ini_chain"), ini_chain_seeds())
+    write_all(os.path.join(seeds, "mmap_file"), mmap_seeds())
+    write_all(os.path.join(seeds, "boot_env"), boot_env_seeds())
+    write_all(os.path.join(seeds, "png_surface"), png_seeds())
+    write_all(os.path.join(seeds, "adec_ring"), adec_seeds())
     tmp = os.path.join(out, "tmp")
     os.makedirs(tmp, exist_ok=True)
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", TMPDIR=tmp)

@@ -22,6 +22,11 @@ hdcp2_ts ts.dict 8192
 securestore_file - 4096
 partition_linewarden - 12288
 partition_provstore - 12288
+ini_chain ini.dict 4096
+mmap_file mmap.dict 8192
+boot_env env.dict 8192
+png_surface png.dict 8192
+adec_ring - 2048
 "
 bin=$build/fuzz
 work=$build/fuzz-work

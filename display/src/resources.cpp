@@ -1,8 +1,10 @@
 #include <pixelflinger/pixelflinger.h>
 #include <png.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "common/BoardPath.h"
 #include "display/minui.h"
@@ -10,11 +12,14 @@
 namespace {
 
 constexpr png_uint_32 kMaxSide = 16384;
+// Deflate's largest expansion: 258 bytes from 2 bits.
+constexpr uint64_t kMaxInflate = 1032;
 
 struct Decode {
     FILE* fp = nullptr;
     GGLSurface* surface = nullptr;
     png_bytep* rows = nullptr;
+    uint64_t fileSize = UINT64_MAX / kMaxInflate;  // not a regular file: no bound
     int result = 0;
 };
 
@@ -55,6 +60,12 @@ void decode(png_structp png, png_infop info, Decode* d) {
         return;
     }
     size_t pixels = static_cast<size_t>(width) * height;
+    // A file too short to hold the picture's rows is truncated: refused before its surface is
+    // allocated (a header of a few bytes could otherwise ask for 1 GiB).
+    if (d->fileSize * kMaxInflate < static_cast<uint64_t>(pixels) * channels) {
+        d->result = -6;
+        return;
+    }
     size_t bytes = sizeof(GGLSurface) + pixels * 4;
     d->surface = static_cast<GGLSurface*>(malloc(bytes));
     d->rows = static_cast<png_bytep*>(malloc(sizeof(png_bytep) * height));
@@ -107,11 +118,16 @@ extern "C" int res_create_surface_zelk(const char* name, gr_surface* pSurface) {
     Decode d;
     d.fp = fopen(board::path(path).c_str(), "rb");
     if (!d.fp) return -1;
+    struct stat st;
+    if (fstat(fileno(d.fp), &st) == 0 && S_ISREG(st.st_mode)) d.fileSize = static_cast<uint64_t>(st.st_size);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) {
         fclose(d.fp);
         return -4;
     }
+    // Only the pixels, the palette and tRNS are used: the other chunks are skipped unread, since
+    // libpng allocates a text chunk's stated length (up to 2 GiB from a file of a few bytes).
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);

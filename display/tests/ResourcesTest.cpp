@@ -93,6 +93,31 @@ TEST_F(Resources, PaletteAndTransparency) {
     EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 0, 4, 5, 6, 255, 1, 2, 3, 0, 9, 9, 9, 255}), pixels(c.s));
 }
 
+TEST_F(Resources, OtherChunksChangeNothing) {
+    // Text, gamma, significant bits and background before the pixels; a text chunk stating 1.5 GB
+    // in a file of a few bytes fails as a truncated file.
+    PngSpec pal;
+    pal.colorType = 3;
+    pal.palette = std::string("\x10\x20\x30\x40\x50\x60", 6);
+    pal.trns = std::string("\x00\x80", 2);
+    pal.samples = {0, 1, 1, 0};
+    std::string plain = makePng(pal);
+    std::string extra;
+    display_test::chunk(extra, "tEXt", std::string("Title\0status", 12));
+    display_test::chunk(extra, "gAMA", std::string("\x00\x00\xb1\x8f", 4));
+    display_test::chunk(extra, "sBIT", std::string("\x04\x04\x04", 3));
+    std::string withChunks = plain;
+    withChunks.insert(33, extra);  // after the signature and IHDR
+    Loaded a = load(withChunks);
+    ASSERT_EQ(0, a.rc);
+    EXPECT_EQ((std::vector<uint8_t>{16, 32, 48, 0, 64, 80, 96, 128, 64, 80, 96, 128, 16, 32, 48, 0}), pixels(a.s));
+
+    std::string huge = plain.substr(0, 33) + std::string("\x5e\x5e\x5e\x5ezTXtkey\0\0", 12);
+    Loaded b = load(huge);
+    EXPECT_EQ(-6, b.rc);
+    EXPECT_EQ(nullptr, b.s);
+}
+
 TEST_F(Resources, InterlacedPicture) {
     PngSpec p;
     p.width = 9;

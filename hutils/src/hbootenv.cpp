@@ -156,7 +156,9 @@ int initNand() {
         fprintf(stderr, "E:Open %s fail\n", devPath);
         return -1;
     }
-    long long at = dataBytes - 2 * ebSize;
+    // Sizes near the type's limits (a damaged sysfs text) are an unreachable place, not an overflow.
+    long long twice = 0, at = -1;
+    if (__builtin_mul_overflow(ebSize, 2LL, &twice) || __builtin_sub_overflow(dataBytes, twice, &at)) at = -1;
     off_t pos = at < 0 ? -1 : lseek(fd, at, SEEK_SET);
     if (pos < 0 || pos != at) {
         fprintf(stderr, "E:Can't Seek to 0x%X ret = %X\n", static_cast<unsigned>(at), static_cast<unsigned>(pos));

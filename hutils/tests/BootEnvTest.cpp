@@ -161,6 +161,21 @@ TEST(BootEnv, NandCrcMismatch) {
     });
 }
 
+TEST(BootEnv, NandPlaceOutsideTheVolume) {
+    struct Case { const char* dataBytes; const char* ebSize; } cases[] = {
+        {"1048576", "9223372036854775807"}, {"-9223372036854775808", "1"}, {"100", "131072"}};
+    for (const auto& c : cases) {
+        ScopedBoardRoot root;
+        nandBoard(root, mkenvimage(root, "a=1\n", 65536));
+        writeFile(root / "/sys/class/ubi/ubi0_3/data_bytes", c.dataBytes);
+        writeFile(root / "/sys/class/ubi/ubi0_3/usable_eb_size", c.ebSize);
+        FdCapture err(2, root / "/err.txt");
+        EXPECT_EQ(-1, hbootenv_init()) << c.dataBytes << " " << c.ebSize;
+        EXPECT_EQ(0u, err.text().rfind("E:Can't Seek to 0x", 0)) << err.text();
+        EXPECT_EQ(nullptr, hbootenv_get("a"));
+    }
+}
+
 TEST(BootEnv, NandWithoutVolume) {
     testing_support::inOwnProcess([&] {
         ScopedBoardRoot root;
