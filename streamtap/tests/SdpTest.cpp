@@ -16,6 +16,11 @@ protected:
         p.AddMediaSession(new AacMediaSession("aac", -1));
     }
     void TearDown() override {
+        // Forget the sets a test taught (learning at another size drops them): later tests in this
+        // process expect the table.
+        set_video_resolution(1, 1);
+        const uint8_t pps[] = {0x68, 0xCE};
+        h264_learn_parameter_set(pps, sizeof pps);
         set_video_resolution(0, 0);
         RtspServerConfig::release();
     }

@@ -247,6 +247,20 @@ TEST(Loop, CloseCaptureFlagReopensWhenFollowingMain) {
     EXPECT_EQ(g_close_capture.load(), 0);
 }
 
+// A restarted service: the close the last server was asked for (its TEARDOWN reply failed) is
+// not carried into the next one.
+TEST(Loop, CloseLeftByAnEarlierServerIsNotCarriedOver) {
+    g_close_capture.store(1);
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server.port()));
+    ASSERT_EQ(c.request("OPTIONS", server.url()).status, 200);  // the loop has turned
+    EXPECT_EQ(harness::counters.video_close.load(), 0);
+    EXPECT_EQ(harness::counters.audio_close.load(), 0);
+    EXPECT_EQ(g_close_capture.load(), 0);
+}
+
 TEST(Loop, ConnectionLimitEndsTheProcess) {
     std::atomic<uint8_t> run{1};
     rtsp_service_set_run_flag(&run);
