@@ -97,13 +97,18 @@ void* ResetAction(void* arg) {
     return nullptr;
 }
 
+// Delayed requests not yet finished (see WaitHandlersDone).
+std::atomic<int> g_handlersPending{0};
+
 void* mhandler(void* arg) {
     HandlerRequest req = *static_cast<HandlerRequest*>(arg);
     delete static_cast<HandlerRequest*>(arg);
-    if (req.kind != Handler_ChangeChannel) return nullptr;
-    ZLOGE("<KX527> Handler_ChangeChannel, Num=%d, msec=%d\n", req.number, req.msec);
-    sleepMs(req.msec);
-    facBackend()->ChangeChannel(req.number);
+    if (req.kind == Handler_ChangeChannel) {
+        ZLOGE("<KX527> Handler_ChangeChannel, Num=%d, msec=%d\n", req.number, req.msec);
+        sleepMs(req.msec);
+        facBackend()->ChangeChannel(req.number);
+    }
+    g_handlersPending.fetch_sub(1, std::memory_order_release);
     return nullptr;
 }
 
@@ -165,7 +170,19 @@ void ResetHandler(int act, int msec) {
 void Handler(int kind, int number, int msec) {
     auto* req = new (std::nothrow) HandlerRequest{kind, number, msec};
     if (req == nullptr) return;
-    if (!startDetached(mhandler, req)) delete req;
+    g_handlersPending.fetch_add(1, std::memory_order_relaxed);
+    if (!startDetached(mhandler, req)) {
+        delete req;
+        g_handlersPending.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+bool WaitHandlersDone(int timeoutMs) {
+    for (int waited = 0; g_handlersPending.load(std::memory_order_acquire) > 0; waited += 10) {
+        if (waited >= timeoutMs) return false;
+        usleep(10000);
+    }
+    return true;
 }
 
 bool UIHandleKey(const char* device, int key) {

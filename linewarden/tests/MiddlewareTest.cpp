@@ -8,6 +8,8 @@
 #include <testing/Capture.h>
 #include <tvmanager/TvManager.h>
 
+#include "linewarden/ZelkKernelAT.h"
+
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -61,7 +63,8 @@ protected:
         mFacApi.store(&api);  // the delayed re-select goes through the published object
     }
     void TearDown() override {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1200));  // re-selects still pending
+        // Re-selects still pending use `api`: it must outlive them.
+        EXPECT_TRUE(WaitHandlersDone(10000));
         mFacApi.store(nullptr);
     }
     // Journal lines (without the connects) since the last call.

@@ -139,7 +139,9 @@ bool Impl::ensureEndpoint() {
     static std::string* const gEndpoint = new std::string;
     static pid_t gOwner = 0;
     static const bool hooked = atexit([] {
-        if (getpid() == gOwner) unlink(gEndpoint->c_str());
+        if (getpid() != gOwner) return;
+        unlink(gEndpoint->c_str());
+        runtime::quiescePoolAtExit();
     }) == 0;
     (void)hooked;
     *gEndpoint = path;

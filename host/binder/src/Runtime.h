@@ -28,6 +28,10 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
 
 // IPCThreadState.cpp: a child after fork starts without the parent's thread state.
 void forgetThreadState();
+// At a normal exit, before the program's static objects are destroyed: pool threads take no new
+// work, and what they run already ends first (up to a second), so no death notice or call-back
+// touches an object that exit is destroying.
+void quiescePoolAtExit();
 
 // While alive, this thread serves a call from (pid, uid) with `flags`; the thread's own
 // identity, flags and strict-mode policy come back after.

@@ -19,6 +19,10 @@ using Impl = ProcessState::Impl;
 
 namespace {
 
+// Pool threads running work, and whether the process is exiting (see quiescePoolAtExit).
+std::atomic<int> gPoolBusy{0};
+std::atomic<bool> gPoolExiting{false};
+
 void rearmPoolChannel(void* arg) {
     PoolChannel* ch = static_cast<PoolChannel*>(arg);
     lockorder::Held order(Rank::Handover);
@@ -81,6 +85,11 @@ void Impl::poolLoop() {
         }
         if (more) spawn();
 
+        gPoolBusy.fetch_add(1);
+        if (gPoolExiting.load()) {
+            gPoolBusy.fetch_sub(1);
+            for (;;) pause();  // exit ends the thread
+        }
         if (ev.data.ptr == nullptr) {
             uint64_t v = 0;
             if (::read(workEvent, &v, sizeof(v)) == sizeof(v)) {
@@ -112,11 +121,17 @@ void Impl::poolLoop() {
                 rearmPoolChannel(ch);
             }
         }
+        gPoolBusy.fetch_sub(1);
         {
             Lock l(lock, Rank::Endpoint);
             idle++;
         }
     }
+}
+
+void runtime::quiescePoolAtExit() {
+    gPoolExiting.store(true);
+    for (int i = 0; i < 1000 && gPoolBusy.load() > 0; ++i) usleep(1000);
 }
 
 void Impl::dispatchAsync(AsyncCall call, uint64_t id, void (*rearm)(void*), void* rearmArg) {

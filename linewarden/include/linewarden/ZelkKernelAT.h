@@ -18,6 +18,9 @@ void* InitAction(void*);
 
 void ResetHandler(int act, int msec);
 void Handler(int kind, int number, int msec);
+// Waits until no delayed Handler request is pending or running (at most timeoutMs); false on
+// time-out. For an orderly end: a request may still use the factory API it was made for.
+bool WaitHandlersDone(int timeoutMs);
 
 // One key from the key loop; true when it started a reset.
 bool UIHandleKey(const char* device, int key);
