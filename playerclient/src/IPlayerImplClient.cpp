@@ -85,13 +85,7 @@ void BpPlayerImplClient::notify(int32_t, int32_t, int32_t) {}
 void BpPlayerImplClient::notifyCB(int32_t nEvt, int32_t ext1, int32_t ext2, const Parcel* obj) {
     say("Send NOTIFY_CALLBACK");
     __android_log_print(ANDROID_LOG_ERROR, kTag, "Send NOTIFY_CALLBACK\n");
-    Parcel data, reply;
-    data.writeInterfaceToken(IPlayerImplClient::descriptor);
-    data.writeInt32(nEvt);
-    data.writeInt32(ext1);
-    data.writeInt32(ext2);
-    if (obj != nullptr && obj->dataSize() > 0) data.appendFrom(obj, 0, obj->dataSize());
-    remote()->transact(NOTIFY_CALLBACK, data, &reply, 0);
+    clientframework::sendEvent(remote(), IPlayerImplClient::descriptor, NOTIFY_CALLBACK, nEvt, ext1, ext2, obj);
 }
 
 // Sending by payload.

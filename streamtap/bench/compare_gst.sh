@@ -31,16 +31,8 @@ fi
 
 bench=$build/bin/streamtap_bench
 work=$(mktemp -d /tmp/streamtap-bench.XXXXXX)
-cleanup() {
-  local pids
-  pids=$(jobs -p)
-  if [ -n "$pids" ]; then
-    kill $pids 2>/dev/null || true
-    wait 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/cleanup.sh"
+cleanup_on_exit "$work"
 trap 'exit 130' INT TERM
 clients=5
 clip=$((seconds + 15))

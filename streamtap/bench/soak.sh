@@ -20,16 +20,8 @@ ip link set lo up
 
 export BOARD_ROOT
 BOARD_ROOT=$(mktemp -d /tmp/streamtap-soak.XXXXXX)
-cleanup() {
-  local pids
-  pids=$(jobs -p)
-  if [ -n "$pids" ]; then
-    kill $pids 2>/dev/null || true
-    wait 2>/dev/null || true
-  fi
-  rm -rf "$BOARD_ROOT"
-}
-trap cleanup EXIT
+. "$here/cleanup.sh"
+cleanup_on_exit "$BOARD_ROOT"
 mkdir -p "$BOARD_ROOT/data/app"
 
 "$build/bin/servicemanager" >"$BOARD_ROOT/sm.log" 2>&1 &

@@ -31,14 +31,9 @@ status_t BnTimerManagerClient::onTransact(uint32_t code, const Parcel& data, Par
 
 BpTimerManagerClient::BpTimerManagerClient(const sp<IBinder>& impl) : BpInterface<ITimerManagerClient>(impl) {}
 
-#define TIMERMANAGER_EVENT_PROXY(code, constant, op, slot)                 \
-    void BpTimerManagerClient::op(int32_t nEvt, int32_t ext1, int32_t ext2) { \
-        Parcel data, reply;                                                \
-        data.writeInterfaceToken(ITimerManagerClient::descriptor);         \
-        data.writeInt32(nEvt);                                             \
-        data.writeInt32(ext1);                                             \
-        data.writeInt32(ext2);                                             \
-        remote()->transact(code, data, &reply, 0);                         \
+#define TIMERMANAGER_EVENT_PROXY(code, constant, op, slot)                                          \
+    void BpTimerManagerClient::op(int32_t nEvt, int32_t ext1, int32_t ext2) {                          \
+        clientframework::sendEvent(remote(), ITimerManagerClient::descriptor, code, nEvt, ext1, ext2); \
     }
 TIMERMANAGER_EVENTS(TIMERMANAGER_EVENT_PROXY)
 #undef TIMERMANAGER_EVENT_PROXY

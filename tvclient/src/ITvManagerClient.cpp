@@ -27,14 +27,9 @@ status_t BnTvManagerClient::onTransact(uint32_t code, const Parcel& data, Parcel
 
 BpTvManagerClient::BpTvManagerClient(const sp<IBinder>& impl) : BpInterface<ITvManagerClient>(impl) {}
 
-#define TVMANAGER_EVENT_PROXY(code, constant, op, slot)                         \
-    void BpTvManagerClient::op(int32_t nEvt, int32_t ext1, int32_t ext2) {      \
-        Parcel data, reply;                                                     \
-        data.writeInterfaceToken(ITvManagerClient::descriptor);                 \
-        data.writeInt32(nEvt);                                                  \
-        data.writeInt32(ext1);                                                  \
-        data.writeInt32(ext2);                                                  \
-        remote()->transact(code, data, &reply, 0);                              \
+#define TVMANAGER_EVENT_PROXY(code, constant, op, slot)                                          \
+    void BpTvManagerClient::op(int32_t nEvt, int32_t ext1, int32_t ext2) {                       \
+        clientframework::sendEvent(remote(), ITvManagerClient::descriptor, code, nEvt, ext1, ext2); \
     }
 TVMANAGER_EVENTS(TVMANAGER_EVENT_PROXY)
 #undef TVMANAGER_EVENT_PROXY

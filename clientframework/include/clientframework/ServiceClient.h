@@ -98,4 +98,18 @@ android::sp<T> copyUnder(android::Mutex& lock, const android::sp<T>& member) {
     return member;
 }
 
+// The event form every service uses towards its clients: token, nEvt, ext1, ext2, then the bytes
+// of `extra` if any; sent synchronously, the reply is not read.
+inline void sendEvent(const android::sp<android::IBinder>& remote, const android::String16& descriptor,
+                      uint32_t code, int32_t nEvt, int32_t ext1, int32_t ext2,
+                      const android::Parcel* extra = nullptr) {
+    android::Parcel data, reply;
+    data.writeInterfaceToken(descriptor);
+    data.writeInt32(nEvt);
+    data.writeInt32(ext1);
+    data.writeInt32(ext2);
+    if (extra != nullptr && extra->dataSize() > 0) data.appendFrom(extra, 0, extra->dataSize());
+    remote->transact(code, data, &reply, 0);
+}
+
 }  // namespace clientframework

@@ -53,10 +53,5 @@
     Bp##N##Client::Bp##N##Client(const sp<IBinder>& impl) : BpInterface<I##N##Client>(impl) {}     \
     void Bp##N##Client::PostEvent_Template(int32_t nEvt, int32_t ext1, int32_t ext2) {             \
         SAY("Send EVENT_NOTIFY_TEMPLATE");                                                         \
-        Parcel data, reply;                                                                        \
-        data.writeInterfaceToken(I##N##Client::descriptor);                                        \
-        data.writeInt32(nEvt);                                                                     \
-        data.writeInt32(ext1);                                                                     \
-        data.writeInt32(ext2);                                                                     \
-        remote()->transact(EVENT_NOTIFY_TEMPLATE, data, &reply, 0);                                \
+        ::clientframework::sendEvent(remote(), I##N##Client::descriptor, EVENT_NOTIFY_TEMPLATE, nEvt, ext1, ext2); \
     }

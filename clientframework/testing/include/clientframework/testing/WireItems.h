@@ -2,6 +2,8 @@
 // and String8s, and one case's check against the raw recorder.
 #pragma once
 
+#include "clientframework/testing/Collector.h"
+
 #include <binder/Binder.h>
 #include <binder/IBinder.h>
 #include <binder/Parcel.h>
@@ -116,37 +118,14 @@ inline bool nothingSent(cftest::Recorder& recorder) {
 namespace wireitems {
 
 // What reached a test's listener: the slot and the values, in order.
-class EventLog {
+struct EventHeard {
+    int slot;
+    int32_t nEvt, ext1, ext2;
+    std::string text;
+};
+class EventLog : public cftest::Collector<EventHeard> {
 public:
-    struct Heard {
-        int slot;
-        int32_t nEvt, ext1, ext2;
-        std::string text;
-    };
-    void add(const Heard& h) {
-        std::lock_guard<std::mutex> l(mMutex);
-        mHeard.push_back(h);
-        mCond.notify_all();
-    }
-    // Waits (up to 5 s) until `n` have arrived; returns all so far.
-    std::vector<Heard> waitFor(size_t n) {
-        std::unique_lock<std::mutex> l(mMutex);
-        mCond.wait_for(l, std::chrono::seconds(5), [&] { return mHeard.size() >= n; });
-        return mHeard;
-    }
-    std::vector<Heard> heard() {
-        std::lock_guard<std::mutex> l(mMutex);
-        return mHeard;
-    }
-    void clear() {
-        std::lock_guard<std::mutex> l(mMutex);
-        mHeard.clear();
-    }
-
-private:
-    std::mutex mMutex;
-    std::condition_variable mCond;
-    std::vector<Heard> mHeard;
+    using Heard = EventHeard;
 };
 
 }  // namespace wireitems
