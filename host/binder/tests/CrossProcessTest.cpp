@@ -127,10 +127,10 @@ TEST_F(CrossProcess, ServiceOfADeadProcessLeavesTheList) {
     std::unique_ptr<Child> child;
     ASSERT_NE(startService("test.gone", &child), nullptr);
     child->kill();
-    EXPECT_TRUE(eventually([] {
-        return defaultServiceManager()->checkService(String16("test.gone")) == nullptr;
-    }));
-    EXPECT_EQ(defaultServiceManager()->listServices().size(), 0u);
+    // The lookup turns empty as soon as the binder it hands out is unreachable, which can be
+    // before the obituary has reached the service manager: wait for the list itself.
+    EXPECT_TRUE(eventually([] { return defaultServiceManager()->listServices().size() == 0u; }));
+    EXPECT_EQ(defaultServiceManager()->checkService(String16("test.gone")), nullptr);
 }
 
 TEST_F(CrossProcessService, CallBackThroughAClientBinder) {
