@@ -53,19 +53,15 @@ const char* received(uint32_t code) {
 status_t BnPlayerImplClient::onTransact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags) {
     if (const char* text = received(code)) say(text);
     switch (code) {
-        case NOTIFY_CALLBACK: {
-            if (!data.checkInterface(this)) return PERMISSION_DENIED;
-            const int32_t nEvt = data.readInt32();
-            const int32_t ext1 = data.readInt32();
-            const int32_t ext2 = data.readInt32();
-            Parcel rest;
-            if (data.dataAvail() > 0) {
-                rest.appendFrom(&data, data.dataPosition(), data.dataAvail());
-                rest.setDataPosition(0);
-            }
-            notifyCB(nEvt, ext1, ext2, &rest);
-            return NO_ERROR;
-        }
+        case NOTIFY_CALLBACK:
+            return clientframework::receiveEvent(this, data, [&](int32_t nEvt, int32_t ext1, int32_t ext2) {
+                Parcel rest;
+                if (data.dataAvail() > 0) {
+                    rest.appendFrom(&data, data.dataPosition(), data.dataAvail());
+                    rest.setDataPosition(0);
+                }
+                notifyCB(nEvt, ext1, ext2, &rest);
+            });
 #define PLAYER_EVENT_STUB(code, constant, op, payload)            \
     case code:                                                    \
         if (!data.checkInterface(this)) return PERMISSION_DENIED; \

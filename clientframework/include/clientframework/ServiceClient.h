@@ -112,4 +112,16 @@ inline void sendEvent(const android::sp<android::IBinder>& remote, const android
     remote->transact(code, data, &reply, 0);
 }
 
+// The stub's side of sendEvent: the token checked against `self`, then nEvt, ext1, ext2 handed to
+// `deliver`; what follows them stays unread in `data`.
+template <class Deliver>
+android::status_t receiveEvent(android::IBinder* self, const android::Parcel& data, Deliver&& deliver) {
+    if (!data.checkInterface(self)) return android::PERMISSION_DENIED;
+    const int32_t nEvt = data.readInt32();
+    const int32_t ext1 = data.readInt32();
+    const int32_t ext2 = data.readInt32();
+    deliver(nEvt, ext1, ext2);
+    return android::NO_ERROR;
+}
+
 }  // namespace clientframework

@@ -43,12 +43,9 @@
             return BBinder::onTransact(code, data, reply, flags);                                  \
         }                                                                                          \
         SAY("Receive EVENT_NOTIFY_TEMPLATE");                                                      \
-        if (!data.checkInterface(this)) return PERMISSION_DENIED;                                  \
-        const int32_t nEvt = data.readInt32();                                                     \
-        const int32_t ext1 = data.readInt32();                                                     \
-        const int32_t ext2 = data.readInt32();                                                     \
-        PostEvent_Template(nEvt, ext1, ext2);                                                      \
-        return NO_ERROR;                                                                           \
+        return ::clientframework::receiveEvent(this, data, [this](int32_t nEvt, int32_t ext1, int32_t ext2) { \
+            PostEvent_Template(nEvt, ext1, ext2);                                                  \
+        });                                                                                        \
     }                                                                                              \
     Bp##N##Client::Bp##N##Client(const sp<IBinder>& impl) : BpInterface<I##N##Client>(impl) {}     \
     void Bp##N##Client::PostEvent_Template(int32_t nEvt, int32_t ext1, int32_t ext2) {             \
