@@ -295,8 +295,10 @@ TEST_F(LiveProgram, PipEventOneReopensInModeOneAndThreeOnlyCloses) {
 
 TEST_F(LiveProgram, FiftyPlayCyclesLeaveDescriptorsThreadsAndMemoryAsTheyWere) {
     // One malloc arena: how many arenas glibc opens follows the machine's load (each holds freed
-    // memory of its own), which is no leak; a leak grows the one arena all the same.
-    start(lib_dir("platform"), {"MALLOC_ARENA_MAX=1"});
+    // memory of its own), which is no leak; a leak grows the one arena all the same. A fixed mmap
+    // threshold: glibc otherwise raises it once a large frame buffer is freed, and from then on
+    // those buffers fragment the heap by an amount that follows thread timing (up to 10 MB).
+    start(lib_dir("platform"), {"MALLOC_ARENA_MAX=1", "MALLOC_MMAP_THRESHOLD_=131072"});
     const std::string u = url("127.0.0.1", 640, 480, "sd");
     long fds0 = 0, threads0 = 0, rss0 = 0;
     // Ten cycles first: the allocator's per-thread arenas and the encoders' first allocations
