@@ -116,12 +116,20 @@ def main():
             r = ask(0x29, wait=2.5)
             check(f"CI {state}", r == [frame(0x30, bytes([answer]))], r)
 
-        # Antenna: ATV first; without a player the DTV steps are left out.
-        n = len(lines(journal))
-        r = ask(0x24, b"\x01", 2.5)
-        check("antenna cable", r == [frame(0x25, b"\x01")], r)
-        j = [l for l in journal_since(n) if l.startswith("tv 30")]
-        check("antenna order", j[:1] == ["tv 30 setInputSource 1"], j)
+        # Antenna: ATV, a second, DTV, the route (0 for cable, 1 for air), ATV again, and channel 1
+        # re-selected half a second later. The player is connected on the first switch only.
+        for arg, route in [(1, 0), (0, 1)]:
+            n = len(lines(journal))
+            r = ask(0x24, bytes([arg]), 2.5)
+            check(f"antenna {arg}", r == [frame(0x25, bytes([arg]))], r)
+            j = [l for l in journal_since(n)
+                 if l.startswith(("tv 30 ", "player ", "channel 8 "))]
+            connects = [l for l in j if l.startswith("player ") and " connect " in l]
+            steps = [l for l in j if l not in connects]
+            check(f"antenna {arg} connects", len(connects) == (1 if arg == 1 else 0), j)
+            check(f"antenna {arg} order", steps[:4] == ["tv 30 setInputSource 1", "tv 30 setInputSource 28",
+                                                     f"player 59 switchDtvRoute {route}", "tv 30 setInputSource 1"], j)
+            check(f"antenna {arg} re-select", len(steps) > 4 and steps[4].startswith("channel 8 selectProgram"), j)
 
         # UUID, configured and missing.
         os.makedirs(os.path.join(root, "config/sys_control"), exist_ok=True)
