@@ -145,7 +145,14 @@ def main():
 
         # Device id: none stored, then one.
         r = ask(0x55, b"\x02getdeviceid", 1.5)
-        check("device id none", r == [frame(0x56, b"\x02\x01")] or r == [frame(0x56, b"\x01")], r)
+        check("device id none", r == [frame(0x56, b"\x02\x01")], r)
+        # The device id record of the factory-data partition: length byte at 2560 + 30, then the bytes.
+        part = os.path.join(root, "dev/block/platform/halvo_mci.0/by-name/factorydata")
+        with open(part, "r+b") as f:
+            f.seek(2560 + 30)
+            f.write(b"\x04KZ42")
+        r = ask(0x55, b"\x02getdeviceid", 1.5)
+        check("device id stored", r == [frame(0x56, b"\x02\x01KZ42")], r)
 
         # A keypad release sets the keypad digit, read once.
         send = [os.path.join(BUILD, "bin/sendevent"), "/dev/input/event0", "1", "37", "0"]
