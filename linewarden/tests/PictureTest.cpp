@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "linewarden/RecoveryUI.h"
@@ -178,6 +179,40 @@ TEST_F(Pictures, KeysFromTheInputDevices) {
         if (system((send + "50 0").c_str()) != 0) _exit(23);
         if (ui.WaitKey() != 50) _exit(24);  // 49 was dropped
     });
+}
+
+// A device name longer than the 39 characters kept is cut there, terminated.
+TEST_F(Pictures, LongDeviceNameIsCut) {
+    const std::string name(50, 'n');
+    std::filesystem::create_directories(root / "/sys/class/input/event3/device/capabilities");
+    std::ofstream(root / "/sys/class/input/event3/device/capabilities/ev") << "3\n";
+    std::ofstream(root / "/sys/class/input/event3/device/name") << name << "\n";
+    ASSERT_EQ(0, run("mkfifo " + (root / "/dev/input/event3")));
+    inChild([&](ScreenRecoveryUI& ui) {
+        ui.Init();
+        if (system((binDir() + "/sendevent /dev/input/event3 1 30 0").c_str()) != 0) _exit(20);
+        if (ui.WaitKey() != 30) _exit(21);
+        if (ui.GetDeviceName() != name.substr(0, 39)) _exit(22);
+    });
+}
+
+// Two first pictures at once bring the display up once.
+TEST_F(Pictures, FirstPicturesAtOnceBringTheDisplayUpOnce) {
+    const std::string log = root / "/tmp/show.log";
+    inChild([&](ScreenRecoveryUI& ui) {
+        testing_support::FdCapture err(2, log);
+        std::thread a([&] { ui.ShowUI(DoReset); });
+        std::thread b([&] { ui.ShowUI(ResetOK); });
+        a.join();
+        b.join();
+    });
+    const std::string text = readFile(log);
+    size_t starts = 0;
+    for (size_t at = text.find("ScreenRecoveryUI-Init-Start"); at != std::string::npos;
+         at = text.find("ScreenRecoveryUI-Init-Start", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 1u) << text;
+    EXPECT_EQ(pixels("760,460 1600,980"), "20c040 c02040");
 }
 
 }  // namespace

@@ -110,6 +110,10 @@ def main():
             check(f"volume {given}", r == [ack(0x17)], r)
             check(f"volume {given} journal", f"audio 3 setAudioVolume 0 {passed}" in journal_since(n), journal_since(n))
 
+        # USB count: the board has no usb-storage driver folder and no SD card.
+        r = ask(0x35, wait=0.5)
+        check("usb count", r == [frame(0x36, b"\x00")], r)
+
         # CI card states.
         for state, answer in [(0, 1), (1, 0), (2, 0), (3, 2)]:
             subprocess.run([os.path.join(BUILD, "bin/setprop"), "zelk.sim.ciCardState", str(state)], env=dict(env, BOARD_ROOT=root), check=True)
