@@ -97,6 +97,7 @@ extern "C" int __wrap_ioctl(int fd, unsigned long request, ...) {
                     errno = ENOENT;
                     return -1;
                 }
+                if (len == 0) return 0;
                 // As the kernel: a name cut to the buffer keeps no terminator.
                 size_t n = text.size() + 1 < len ? text.size() + 1 : len;
                 memcpy(arg, text.c_str(), n);
