@@ -136,6 +136,14 @@ void ScreenRecoveryUI::Print(const char* fmt, ...) {
     pthread_mutex_unlock(&updateMutex);
 }
 
+std::string ScreenRecoveryUI::TextRow(int row) {
+    if (row < 0 || row >= kMaxRows) return "";
+    pthread_mutex_lock(&updateMutex);
+    std::string line(text[row], strnlen(text[row], kMaxCols));
+    pthread_mutex_unlock(&updateMutex);
+    return line;
+}
+
 #ifdef LINEWARDEN_HAVE_MINUI
 namespace {
 enum { SHOW = 0, HIDE = 1 };

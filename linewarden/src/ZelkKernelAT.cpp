@@ -70,10 +70,14 @@ void* ResetAction(void* arg) {
             b->ShowUI(DoReset);
             bool ok = OnTVResetListener();
             sleepMs(req.msec);
-            b->HideUI(DoReset);
-            // The line must not be told the user data is gone when it is not.
-            if (ok) b->ShowUI(ResetOK);
-            else ZLOGE("<ZELK> reset failed: DataClean\n");
+            // The line must not be told the user data is gone when it is not: the
+            // in-progress picture stays.
+            if (ok) {
+                b->HideUI(DoReset);
+                b->ShowUI(ResetOK);
+            } else {
+                ZLOGE("<ZELK> reset failed: DataClean\n");
+            }
             break;
         }
         case ACT_ImportCH:

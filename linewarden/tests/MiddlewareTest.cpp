@@ -282,6 +282,19 @@ TEST_F(FacApiMiddleware, ChannelTableImport) {
     calls();
     api.eventDataImport(EnumDataImports::DATA_FACTORY_CHANNELS);
     EXPECT_TRUE(calls().empty());
+
+    // The customer table is the built-in file, whatever a USB disk holds.
+    writeBoardFile("/mnt/usb/sda1/KX519_CHANNEL_TABLE.json", R"({"ATV_Ch_Table": [{}]})");
+    writeBoardFile("/system/etc/KX519_CHANNEL_TABLE.json", R"({"DTV_Ch_Table": [{"prog_num": 2, "prog_name": "cus"}]})");
+    calls();
+    EXPECT_EQ(api.eventDataImport(EnumDataImports::DATA_CUSTOMER_CHANNELS), 0);
+    std::vector<std::string> saves;
+    for (const auto& l : calls())
+        if (l.rfind("factory ", 0) == 0) saves.push_back(l);
+    EXPECT_EQ(saves, (std::vector<std::string>{
+                         "factory 4 zelk_PreSaveFactoryDtvProgramTable 1",
+                         "factory 5 zelk_SaveFactoryDtvProgram {1,2,21,0,538000,0,1,32765,32765,811,1,810,1,811,812,1,1,"
+                         "1,5,2,12,1}, \"cus\""}));
 }
 
 // Every field of the two records on the wire, distinct values, in the record's order.

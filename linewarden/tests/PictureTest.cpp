@@ -1,6 +1,8 @@
 // The status pictures on the emulated panel: positions, hiding, a missing picture.
+#include <chipdrv/Sim.h>
 #include <cutils/properties.h>
 #include <gtest/gtest.h>
+#include <testing/Capture.h>
 #include <sys/wait.h>
 #include <testing/BoardRoot.h>
 #include <unistd.h>
@@ -8,14 +10,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "linewarden/RecoveryUI.h"
 
 namespace {
 
 using testing_support::binDir;
+using testing_support::readFile;
 using testing_support::ScopedBoardRoot;
 
 int run(const std::string& cmd, std::string* out = nullptr) {
@@ -98,6 +104,67 @@ TEST_F(Pictures, MissingPictureStillFlips) {
     EXPECT_TRUE(std::filesystem::exists(root / "/tmp/panel.png"));
 }
 
+// The AT view first switches off plane 2's window (6 with 4 + 2 windows before it); other
+// pictures leave the windows alone.
+TEST_F(Pictures, AtViewClosesPlaneTwoWindow) {
+    std::string out;
+    ASSERT_EQ(0, run("timeout -k 2 20 ffmpeg -v error -y -f lavfi -i color=c=0x2040C0:s=400x60,format=rgb24 "
+                     "-frames:v 1 " + (root / "/system/etc/ZelkKernelATRes/ATView.png") + " </dev/null",
+                     &out))
+        << out;
+    const std::string result = root / "/tmp/windows.txt";
+    inChild([&](ScreenRecoveryUI& ui) {
+        namespace sim = chipdrv::sim;
+        auto disabled = [] {
+            std::string w;
+            for (const auto& c : sim::journal("HApi_GOP_GWIN_Enable"))
+                w += std::to_string(c.args.at(0)) + ":" + std::to_string(c.args.at(1)) + " ";
+            return w;
+        };
+        ui.ShowUI(DoReset);  // the display comes up
+        sim::clearJournal();
+        ui.ShowUI(DoReset);
+        std::ofstream(result) << "DoReset " << disabled() << "\n";
+        sim::clearJournal();
+        ui.ShowUI(ATView);
+        std::ofstream(result, std::ios::app) << "ATView " << disabled() << "\n";
+    });
+    EXPECT_EQ(readFile(result), "DoReset \nATView 6:0 \n");
+    // 400x60 at (20, 1080 - 60 - 20).
+    EXPECT_EQ(pixels("20,1000 419,1059 19,1000 20,999"), "2040c0 2040c0 000000 000000");
+}
+
+// The text screen: rows end at a newline or after 95 characters, a message is cut to 255, the
+// row after the 32nd is the first; nothing of it reaches the panel.
+TEST_F(Pictures, PrintFillsTheTextScreenOnly) {
+    const std::string rows = root / "/tmp/rows.txt", log = root / "/tmp/print.log", said = root / "/tmp/print.out";
+    inChild([&](ScreenRecoveryUI& ui) {
+        ui.ShowUI(ResetOK);
+        const std::string panel = readFile(root / "/tmp/panel.png");
+        {
+            testing_support::FdCapture err(2, log), out(1, said);
+            ui.Print("ab\ncd");
+            ui.Print("\n%s", std::string(100, 'x').c_str());
+            ui.Print("\n%s", std::string(300, 'y').c_str());
+            ui.Print("%s", std::string(26, '\n').c_str());
+            ui.Print("z");
+        }
+        std::ofstream o(rows);
+        for (int r = 0; r < 8; ++r) o << ui.TextRow(r) << "\n";
+        o << (readFile(root / "/tmp/panel.png") == panel ? "panel unchanged" : "panel changed") << "\n";
+    });
+    std::vector<std::string> want = {"z", "cd", std::string(95, 'x'), std::string(5, 'x'), std::string(95, 'y'),
+                                     std::string(95, 'y'), std::string(64, 'y'), "", "panel unchanged"};
+    std::string expected;
+    for (const auto& w : want) expected += w + "\n";
+    EXPECT_EQ(readFile(rows), expected);
+    const std::string text = readFile(log);
+    EXPECT_NE(text.find("<ZELK> Show Print buf=ab\ncd"), std::string::npos) << text;
+    const size_t last = text.rfind("<ZELK> text_row=");
+    EXPECT_TRUE(last != std::string::npos && last == text.rfind("<ZELK> text_row=0, text_col=1\n")) << text;
+    EXPECT_EQ(readFile(said).substr(0, 5), "ab\ncd");
+}
+
 // Keys through the host input devices: releases only, at most three, with the device's name.
 TEST_F(Pictures, KeysFromTheInputDevices) {
     inChild([](ScreenRecoveryUI& ui) {
@@ -112,6 +179,40 @@ TEST_F(Pictures, KeysFromTheInputDevices) {
         if (system((send + "50 0").c_str()) != 0) _exit(23);
         if (ui.WaitKey() != 50) _exit(24);  // 49 was dropped
     });
+}
+
+// A device name longer than the 39 characters kept is cut there, terminated.
+TEST_F(Pictures, LongDeviceNameIsCut) {
+    const std::string name(50, 'n');
+    std::filesystem::create_directories(root / "/sys/class/input/event3/device/capabilities");
+    std::ofstream(root / "/sys/class/input/event3/device/capabilities/ev") << "3\n";
+    std::ofstream(root / "/sys/class/input/event3/device/name") << name << "\n";
+    ASSERT_EQ(0, run("mkfifo " + (root / "/dev/input/event3")));
+    inChild([&](ScreenRecoveryUI& ui) {
+        ui.Init();
+        if (system((binDir() + "/sendevent /dev/input/event3 1 30 0").c_str()) != 0) _exit(20);
+        if (ui.WaitKey() != 30) _exit(21);
+        if (ui.GetDeviceName() != name.substr(0, 39)) _exit(22);
+    });
+}
+
+// Two first pictures at once bring the display up once.
+TEST_F(Pictures, FirstPicturesAtOnceBringTheDisplayUpOnce) {
+    const std::string log = root / "/tmp/show.log";
+    inChild([&](ScreenRecoveryUI& ui) {
+        testing_support::FdCapture err(2, log);
+        std::thread a([&] { ui.ShowUI(DoReset); });
+        std::thread b([&] { ui.ShowUI(ResetOK); });
+        a.join();
+        b.join();
+    });
+    const std::string text = readFile(log);
+    size_t starts = 0;
+    for (size_t at = text.find("ScreenRecoveryUI-Init-Start"); at != std::string::npos;
+         at = text.find("ScreenRecoveryUI-Init-Start", at + 1))
+        ++starts;
+    EXPECT_EQ(starts, 1u) << text;
+    EXPECT_EQ(pixels("760,460 1600,980"), "20c040 c02040");
 }
 
 }  // namespace

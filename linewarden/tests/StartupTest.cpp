@@ -107,9 +107,13 @@ TEST_F(StartupTest, FailedResetShowsNoResetOk) {
     backend.resetResult = false;
     testing_support::StderrCapture log(root / "/reset.log");
     ResetHandler(ACT_Reset, 10);
-    ASSERT_TRUE(backend.awaitCall("HideUI 2", 2000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(backend.called("ShowUI 3"));
+    ASSERT_TRUE(backend.awaitCall("ATResetFunction", 2000));
+    // A worker action queued behind the reset marks its end.
+    ResetHandler(ACT_ChangeSource, 0);
+    for (int i = 0; i < 200 && backend.calls().size() < 5; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(backend.calls(), (std::vector<std::string>{"ShowUI 2", "ATResetFunction start", "ATResetFunction",
+                                                         "SetInitInputSource2ATV", "SetInitInputSource2ATV"}));
     EXPECT_NE(log.text().find("<ZELK> reset failed: DataClean"), std::string::npos);
 }
 

@@ -110,18 +110,30 @@ def main():
             check(f"volume {given}", r == [ack(0x17)], r)
             check(f"volume {given} journal", f"audio 3 setAudioVolume 0 {passed}" in journal_since(n), journal_since(n))
 
+        # USB count: the board has no usb-storage driver folder and no SD card.
+        r = ask(0x35, wait=0.5)
+        check("usb count", r == [frame(0x36, b"\x00")], r)
+
         # CI card states.
         for state, answer in [(0, 1), (1, 0), (2, 0), (3, 2)]:
             subprocess.run([os.path.join(BUILD, "bin/setprop"), "zelk.sim.ciCardState", str(state)], env=dict(env, BOARD_ROOT=root), check=True)
             r = ask(0x29, wait=2.5)
             check(f"CI {state}", r == [frame(0x30, bytes([answer]))], r)
 
-        # Antenna: ATV first; without a player the DTV steps are left out.
-        n = len(lines(journal))
-        r = ask(0x24, b"\x01", 2.5)
-        check("antenna cable", r == [frame(0x25, b"\x01")], r)
-        j = [l for l in journal_since(n) if l.startswith("tv 30")]
-        check("antenna order", j[:1] == ["tv 30 setInputSource 1"], j)
+        # Antenna: ATV, a second, DTV, the route (0 for cable, 1 for air), ATV again, and channel 1
+        # re-selected half a second later. The player is connected on the first switch only.
+        for arg, route in [(1, 0), (0, 1)]:
+            n = len(lines(journal))
+            r = ask(0x24, bytes([arg]), 2.5)
+            check(f"antenna {arg}", r == [frame(0x25, bytes([arg]))], r)
+            j = [l for l in journal_since(n)
+                 if l.startswith(("tv 30 ", "player ", "channel 8 "))]
+            connects = [l for l in j if l.startswith("player ") and " connect " in l]
+            steps = [l for l in j if l not in connects]
+            check(f"antenna {arg} connects", len(connects) == (1 if arg == 1 else 0), j)
+            check(f"antenna {arg} order", steps[:4] == ["tv 30 setInputSource 1", "tv 30 setInputSource 28",
+                                                     f"player 59 switchDtvRoute {route}", "tv 30 setInputSource 1"], j)
+            check(f"antenna {arg} re-select", len(steps) > 4 and steps[4].startswith("channel 8 selectProgram"), j)
 
         # UUID, configured and missing.
         os.makedirs(os.path.join(root, "config/sys_control"), exist_ok=True)
@@ -137,7 +149,14 @@ def main():
 
         # Device id: none stored, then one.
         r = ask(0x55, b"\x02getdeviceid", 1.5)
-        check("device id none", r == [frame(0x56, b"\x02\x01")] or r == [frame(0x56, b"\x01")], r)
+        check("device id none", r == [frame(0x56, b"\x02\x01")], r)
+        # The device id record of the factory-data partition: length byte at 2560 + 30, then the bytes.
+        part = os.path.join(root, "dev/block/platform/halvo_mci.0/by-name/factorydata")
+        with open(part, "r+b") as f:
+            f.seek(2560 + 30)
+            f.write(b"\x04KZ42")
+        r = ask(0x55, b"\x02getdeviceid", 1.5)
+        check("device id stored", r == [frame(0x56, b"\x02\x01KZ42")], r)
 
         # A keypad release sets the keypad digit, read once.
         send = [os.path.join(BUILD, "bin/sendevent"), "/dev/input/event0", "1", "37", "0"]

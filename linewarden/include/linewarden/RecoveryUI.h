@@ -51,6 +51,8 @@ public:
     void ScreenClean() override;
     void ShowUI(UIElement e) override;
     void HideUI(UIElement e) override;
+    // One row of the text screen as Print left it (the screen is never drawn).
+    std::string TextRow(int row);
 
 private:
     void Init_bak();  // the display, brought up by the first ShowUI under updateMutex

@@ -98,9 +98,9 @@ extern "C" int __wrap_ioctl(int fd, unsigned long request, ...) {
                     return -1;
                 }
                 if (len == 0) return 0;
+                // As the kernel: a name cut to the buffer keeps no terminator.
                 size_t n = text.size() + 1 < len ? text.size() + 1 : len;
                 memcpy(arg, text.c_str(), n);
-                static_cast<char*>(arg)[n - 1] = '\0';
                 return static_cast<int>(n);
             }
             if (_IOC_NR(request) == _IOC_NR(EVIOCGBIT(0, 0))) {
