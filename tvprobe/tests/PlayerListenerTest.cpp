@@ -106,6 +106,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ~ScanThread() { join(); }
+    // Until the wait loop has turned: an end event sent before it would end the scan before it
+    // prints its waiting line.
+    void awaitWaiting() {
+        const int seen = gSleeps.load();
+        for (int k = 0; k < 1000 && gSleeps.load() == seen; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     void join() {
         if (mThread.joinable()) mThread.join();
     }
@@ -191,6 +198,7 @@ TEST_F(PlayerListener, AtvScanRunsUntilTheEndEvent) {
     ASSERT_EQ(xSrvMGR->initService(), 0);
     ASSERT_TRUE(xSrvMGR->canAwaitScanEnd());
     ScanThread scan;
+    scan.awaitWaiting();
     EXPECT_EQ(scan.result.load(), -1);
     player.rawEvent(kAtvScanEvent, kClient, std::vector<int32_t>{100, 876250, 3, 3, 0});
     scan.join();
