@@ -17,19 +17,28 @@ bool hasVaes() {
     if (!hasAes() || !__builtin_cpu_supports("avx2") || !__get_cpuid_count(7, 0, &a, &b, &c, &d)) return false;
     return (c & (1u << 9)) != 0;
 }
+bool hasVaes512() {
+    return hasVaes() && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi");
+}
 bool hasAvx2() { return __builtin_cpu_supports("avx2"); }
 
 AesEngine pickEngine() {
-    AesEngine best = hasVaes() ? AesEngine::Vaes : hasAes() ? AesEngine::AesNi : AesEngine::Evp;
+    AesEngine best = hasVaes512() ? AesEngine::Vaes512
+                     : hasVaes()  ? AesEngine::Vaes
+                     : hasAes()   ? AesEngine::AesNi
+                                  : AesEngine::Evp;
     const char* asked = getenv("HOST_KEYVAULT_AES");
     if (asked == nullptr) return best;
     if (strcmp(asked, "evp") == 0) return AesEngine::Evp;
     if (strcmp(asked, "aesni") == 0 && best != AesEngine::Evp) return AesEngine::AesNi;
+    if (strcmp(asked, "vaes") == 0 && hasVaes()) return AesEngine::Vaes;
     return best;
 }
 
 #define KV_AES __attribute__((target("aes,sse4.1")))
 #define KV_VAES __attribute__((target("aes,sse4.1,vaes,avx2")))
+#define KV_VAES512 __attribute__((target("aes,sse4.1,vaes,avx2,avx512f,avx512bw,avx512vbmi")))
 
 KV_AES __m128i expandStep(__m128i key, __m128i assist) {
     assist = _mm_shuffle_epi32(assist, 0xFF);
@@ -176,6 +185,131 @@ KV_VAES void keystreamVaes(const uint8_t* roundKeys, const CounterRun* runs, siz
     }
 }
 
+// The bytes of the 64-byte window at data offset `off` (at least -15) that lie inside [0, len).
+inline uint64_t windowMask(int64_t off, uint32_t len) {
+    const int64_t hi = static_cast<int64_t>(len) - off;
+    const uint64_t upTo = hi >= 64 ? ~0ull : (1ull << hi) - 1;
+    return off < 0 ? upTo & (~0ull << -off) : upTo;
+}
+
+KV_VAES512 [[gnu::always_inline]] inline void loadKeys512(const uint8_t* roundKeys, __m512i k[11]) {
+    #pragma GCC unroll 16
+    for (int i = 0; i < 11; ++i) {
+        long long lo, hi;
+        memcpy(&lo, roundKeys + 16 * i, 8);
+        memcpy(&hi, roundKeys + 16 * i + 8, 8);
+        k[i] = _mm512_set4_epi64(hi, lo, hi, lo);
+    }
+}
+
+// Four counter blocks from `first` on, the counts as numbers in the high halves (64-bit lanes wrap
+// as the count does).
+KV_VAES512 [[gnu::always_inline]] inline __m512i counters512(uint64_t prefix, uint64_t first) {
+    return _mm512_set_epi64(static_cast<long long>(first + 3), static_cast<long long>(prefix),
+                            static_cast<long long>(first + 2), static_cast<long long>(prefix),
+                            static_cast<long long>(first + 1), static_cast<long long>(prefix),
+                            static_cast<long long>(first), static_cast<long long>(prefix));
+}
+
+// N registers of keystream, four blocks each, from the counters in *c on; *c moves past them.
+template <int N>
+KV_VAES512 [[gnu::always_inline]] inline void keystream512(const __m512i* k, __m512i* c, __m512i* x) {
+    // Byte-swaps the count half of each block and keeps the prefix half.
+    const __m512i swapCount = _mm512_set4_epi64(0x08090a0b0c0d0e0fll, 0x0706050403020100ll, 0x08090a0b0c0d0e0fll,
+                                                0x0706050403020100ll);
+    const __m512i four = _mm512_set_epi64(4, 0, 4, 0, 4, 0, 4, 0);
+    #pragma GCC unroll 4
+    for (int j = 0; j < N; ++j) {
+        x[j] = _mm512_xor_si512(_mm512_shuffle_epi8(*c, swapCount), k[0]);
+        *c = _mm512_add_epi64(*c, four);
+    }
+    #pragma GCC unroll 16
+    for (int r = 1; r < 10; ++r)
+        #pragma GCC unroll 4
+        for (int j = 0; j < N; ++j) x[j] = _mm512_aesenc_epi128(x[j], k[r]);
+    #pragma GCC unroll 4
+    for (int j = 0; j < N; ++j) x[j] = _mm512_aesenclast_epi128(x[j], k[10]);
+}
+
+// Short payloads: windows on the keystream's own 64-byte words, masked to [0, len). Masked accesses
+// do not fault outside, but a masked store still holds up later loads of the bytes it spans.
+template <int N>
+KV_VAES512 [[gnu::always_inline]] inline void ctrXorMasked(const __m512i* k, __m512i c, uint32_t skip, const uint8_t* in,
+                                                           uint8_t* out, uint32_t len) {
+    __m512i x[N], d[N];
+    uint64_t m[N];
+    const int64_t off = -static_cast<int64_t>(skip);
+    #pragma GCC unroll 4
+    for (int j = 0; j < N; ++j) {
+        m[j] = windowMask(off + 64 * j, len);
+        d[j] = _mm512_maskz_loadu_epi8(m[j], in + off + 64 * j);
+    }
+    keystream512<N>(k, &c, x);
+    #pragma GCC unroll 4
+    for (int j = 0; j < N; ++j) _mm512_mask_storeu_epi8(out + off + 64 * j, m[j], _mm512_xor_si512(x[j], d[j]));
+}
+
+// 64 to 192 bytes in N keystream registers: the keystream is shifted onto whole 64-byte words of
+// the payload, the last one ending at len (overlapping the one before), so that nothing beyond the
+// payload is read or written. Every load comes before the first store (out may be in).
+template <int N>
+KV_VAES512 [[gnu::always_inline]] inline void ctrXorWindows(const __m512i* k, __m512i c, uint32_t skip,
+                                                            const uint8_t* in, uint8_t* out, uint32_t len) {
+    alignas(64) static const uint8_t kIota[64] = {
+        0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+        22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+        44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+    const uint32_t full = len / 64;
+    __m512i d[3];
+    #pragma GCC unroll 4
+    for (int j = 0; j < 3 && j < N; ++j)
+        if (static_cast<uint32_t>(j) < full) d[j] = _mm512_loadu_si512(in + 64 * j);
+    const __m512i t = _mm512_loadu_si512(in + len - 64);
+    __m512i r[N + 1];
+    keystream512<N>(k, &c, r);
+    r[N] = _mm512_setzero_si512();
+    const __m512i iota = _mm512_load_si512(kIota);
+    const __m512i shifted = _mm512_add_epi8(iota, _mm512_set1_epi8(static_cast<char>(skip)));
+    #pragma GCC unroll 4
+    for (int j = 0; j < 3 && j < N; ++j)
+        if (static_cast<uint32_t>(j) < full)
+            _mm512_storeu_si512(out + 64 * j,
+                                _mm512_xor_si512(d[j], _mm512_permutex2var_epi8(r[j], shifted, r[j + 1])));
+    // The last word's keystream starts at byte len - 64 + skip: word q, byte o of it.
+    const uint32_t at = len - 64 + skip, q = at / 64;
+    __m512i lo = r[0], hi = r[1];
+    #pragma GCC unroll 4
+    for (int i = 1; i < N; ++i) {
+        const __mmask8 pick = q == static_cast<uint32_t>(i) ? 0xFF : 0;
+        lo = _mm512_mask_blend_epi64(pick, lo, r[i]);
+        hi = _mm512_mask_blend_epi64(pick, hi, r[i + 1]);
+    }
+    const __m512i index = _mm512_add_epi8(iota, _mm512_set1_epi8(static_cast<char>(at % 64)));
+    _mm512_storeu_si512(out + len - 64, _mm512_xor_si512(t, _mm512_permutex2var_epi8(lo, index, hi)));
+}
+
+KV_VAES512 void ctrXor512(const uint8_t* roundKeys, uint64_t prefix, uint64_t first, uint32_t skip, const uint8_t* in,
+                          uint8_t* out, uint32_t len) {
+    __m512i k[11];
+    loadKeys512(roundKeys, k);
+    for (; len > 192; len -= 192, in += 192, out += 192) {
+        ctrXorWindows<4>(k, counters512(prefix, first), skip, in, out, 192);
+        first += (skip + 192) / 16;  // skip stays: 192 bytes are whole blocks
+    }
+    const __m512i c = counters512(prefix, first);
+    const uint32_t words = (skip + len + 63) / 64;
+    if (len < 64) {
+        if (words == 1) ctrXorMasked<1>(k, c, skip, in, out, len);
+        else ctrXorMasked<2>(k, c, skip, in, out, len);
+    } else if (words <= 2) {
+        ctrXorWindows<2>(k, c, skip, in, out, len);
+    } else if (words == 3) {
+        ctrXorWindows<3>(k, c, skip, in, out, len);
+    } else {
+        ctrXorWindows<4>(k, c, skip, in, out, len);
+    }
+}
+
 __attribute__((target("avx2"))) void xorAvx2(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) {
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
@@ -232,8 +366,13 @@ void layOutCounters(const CounterRun* runs, size_t count, uint8_t* out) {
 void aesCounterKeystream(AesEngine engine, const uint8_t roundKeys[kAesRoundKeyBytes], const CounterRun* runs,
                          size_t count, uint8_t* out) {
     if (count == 0) return;
-    if (engine == AesEngine::Vaes) keystreamVaes(roundKeys, runs, count, out);
+    if (engine == AesEngine::Vaes || engine == AesEngine::Vaes512) keystreamVaes(roundKeys, runs, count, out);
     else keystreamAesNi(roundKeys, runs, count, out);
+}
+
+void aesCtrXor512(const uint8_t roundKeys[kAesRoundKeyBytes], uint64_t prefix, uint64_t first, uint32_t skip,
+                  const uint8_t* in, uint8_t* out, uint32_t len) {
+    ctrXor512(roundKeys, prefix, first, skip, in, out, len);
 }
 
 XorFunction xorFunction() { return hasAvx2() ? xorAvx2 : xorPlain; }

@@ -201,6 +201,9 @@ inline uint64_t hapi_hdcp2::counterPrefix(const PID_STATE* state) const {
             if (in != out) memcpy(out, in, len);
         }
         OPENSSL_cleanse(ks, sizeof(ks));
+    } else if (mBatch->engine == keyvault::AesEngine::Vaes512) {
+        // No queue: the keystream is made and XORed at once, in registers.
+        keyvault::aesCtrXor512(mBatch->roundKeys, counterPrefix(state), state->inputCtr, skip, in, out, len);
     } else {
         Batch& b = *mBatch;
         if (b.count == kMaxJobs || b.used + blocks * 16 > kKeystreamBytes) flushAll();
@@ -237,11 +240,31 @@ int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, u
         src = dst;
     }
     const bool inPlace = src == dst;
+    if (mBatch != nullptr && mBatch->engine != keyvault::AesEngine::Evp &&
+        mBatch->roundKeysGeneration != mGeneration) {
+        keyvault::aesExpandKey(mSessionKey, mBatch->roundKeys);
+        mBatch->roundKeysGeneration = mGeneration;
+    }
+
+    // The usual packet continues the PES of the packet before: same PID, no unit start, payload
+    // only. Its header is matched as one word against the last encrypted packet's.
+    constexpr uint8_t kFastMaskBytes[4] = {0xFF, 0x5F, 0xFF, 0x30};
+    uint32_t fastMask;
+    memcpy(&fastMask, kFastMaskBytes, 4);
+    uint32_t fastWord = 0;  // never matches: the sync byte is not 0
+    PID_STATE* fastState = nullptr;
 
     uint32_t done = 0;
     for (; done < total; done += kTs) {
         const uint8_t* in = src + done;
         uint8_t* out = dst + done;
+        uint32_t word;
+        memcpy(&word, in, 4);
+        if ((word & fastMask) == fastWord) {
+            if (!inPlace) memcpy(out, in, 4);
+            queue(fastState, in + 4, out + 4, kTs - 4);
+            continue;
+        }
         if (in[0] != 0x47) {
             flushAll();
             ALOGE("Error!!, the sync byte is not found(%u), address(%p).", done, static_cast<const void*>(in));
@@ -279,8 +302,13 @@ int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, u
             uint32_t start = kTs - static_cast<uint32_t>(encrypted);
             if (!inPlace) memcpy(out, in, start);
             queue(state, in + start, out + start, static_cast<uint32_t>(encrypted));
-        } else if (!inPlace) {
-            memcpy(out, in, kTs);
+            const uint8_t next[4] = {0x47, static_cast<uint8_t>(h.PID >> 8), static_cast<uint8_t>(h.PID), 0x10};
+            memcpy(&fastWord, next, 4);
+            fastState = state;
+        } else {
+            // The PID's counters may have gone with a new PES header.
+            if (state == fastState) fastWord = 0;
+            if (!inPlace) memcpy(out, in, kTs);
         }
     }
     flushAll();
@@ -311,10 +339,6 @@ void hapi_hdcp2::flushAll() {
         ok = cipherReady() && EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(mEcb), b.keystream, &outl, b.keystream,
                                                 static_cast<int>(b.used)) == 1;
     } else {
-        if (b.roundKeysGeneration != mGeneration) {
-            keyvault::aesExpandKey(mSessionKey, b.roundKeys);
-            b.roundKeysGeneration = mGeneration;
-        }
         keyvault::aesCounterKeystream(b.engine, b.roundKeys, b.runs, b.runCount, b.keystream);
     }
     if (!ok) ALOGE("decryption failed");

@@ -340,7 +340,7 @@ TEST_F(Hdcp2Test, EveryAesEngineDecryptsAlike) {
     for (const Bytes& p : packetize(0x200, pesEnc, {})) enc.push_back(p);
     const Bytes src = join(enc), expected = join(plain);
 
-    for (const char* engine : {"evp", "aesni", "vaes"}) {
+    for (const char* engine : {"evp", "aesni", "vaes", "vaes512"}) {
         SCOPED_TRACE(engine);
         hapi_hdcp2::DestroyInstance();
         ASSERT_EQ(setenv("HOST_KEYVAULT_AES", engine, 1), 0);
