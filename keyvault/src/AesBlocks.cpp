@@ -185,6 +185,11 @@ KV_VAES void keystreamVaes(const uint8_t* roundKeys, const CounterRun* runs, siz
     }
 }
 
+// GCC 12's AVX-512 headers fill unused lanes from an "undefined" value it then warns about.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
 // The bytes of the 64-byte window at data offset `off` (at least -15) that lie inside [0, len).
 inline uint64_t windowMask(int64_t off, uint32_t len) {
     const int64_t hi = static_cast<int64_t>(len) - off;
@@ -194,89 +199,133 @@ inline uint64_t windowMask(int64_t off, uint32_t len) {
 
 KV_VAES512 [[gnu::always_inline]] inline void loadKeys512(const uint8_t* roundKeys, __m512i k[11]) {
     #pragma GCC unroll 16
-    for (int i = 0; i < 11; ++i) {
-        long long lo, hi;
-        memcpy(&lo, roundKeys + 16 * i, 8);
-        memcpy(&hi, roundKeys + 16 * i + 8, 8);
-        k[i] = _mm512_set4_epi64(hi, lo, hi, lo);
-    }
+    for (int i = 0; i < 11; ++i)
+        k[i] = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(roundKeys + 16 * i)));
 }
 
-// Four counter blocks from `first` on, the counts as numbers in the high halves (64-bit lanes wrap
-// as the count does).
-KV_VAES512 [[gnu::always_inline]] inline __m512i counters512(uint64_t prefix, uint64_t first) {
-    return _mm512_set_epi64(static_cast<long long>(first + 3), static_cast<long long>(prefix),
-                            static_cast<long long>(first + 2), static_cast<long long>(prefix),
-                            static_cast<long long>(first + 1), static_cast<long long>(prefix),
-                            static_cast<long long>(first), static_cast<long long>(prefix));
-}
-
-// N registers of keystream, four blocks each, from the counters in *c on; *c moves past them.
+// N registers of counter blocks, four each, from `first` on, whitened with the first round key. The
+// counts are numbers in the 64-bit lanes until swapped: they wrap as the count does.
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void keystream512(const __m512i* k, __m512i* c, __m512i* x) {
+KV_VAES512 [[gnu::always_inline]] inline void counters512(const __m512i* k, uint64_t prefix, uint64_t first,
+                                                          __m512i* x) {
     // Byte-swaps the count half of each block and keeps the prefix half.
     const __m512i swapCount = _mm512_set4_epi64(0x08090a0b0c0d0e0fll, 0x0706050403020100ll, 0x08090a0b0c0d0e0fll,
                                                 0x0706050403020100ll);
     const __m512i four = _mm512_set_epi64(4, 0, 4, 0, 4, 0, 4, 0);
+    __m512i c = _mm512_set_epi64(static_cast<long long>(first + 3), static_cast<long long>(prefix),
+                                 static_cast<long long>(first + 2), static_cast<long long>(prefix),
+                                 static_cast<long long>(first + 1), static_cast<long long>(prefix),
+                                 static_cast<long long>(first), static_cast<long long>(prefix));
     #pragma GCC unroll 4
     for (int j = 0; j < N; ++j) {
-        x[j] = _mm512_xor_si512(_mm512_shuffle_epi8(*c, swapCount), k[0]);
-        *c = _mm512_add_epi64(*c, four);
+        x[j] = _mm512_xor_si512(_mm512_shuffle_epi8(c, swapCount), k[0]);
+        c = _mm512_add_epi64(c, four);
     }
+}
+
+// The other rounds over N registers, all in flight together.
+template <int N>
+KV_VAES512 [[gnu::always_inline]] inline void rounds512(const __m512i* k, __m512i* x) {
     #pragma GCC unroll 16
     for (int r = 1; r < 10; ++r)
-        #pragma GCC unroll 4
+        #pragma GCC unroll 8
         for (int j = 0; j < N; ++j) x[j] = _mm512_aesenc_epi128(x[j], k[r]);
-    #pragma GCC unroll 4
+    #pragma GCC unroll 8
     for (int j = 0; j < N; ++j) x[j] = _mm512_aesenclast_epi128(x[j], k[10]);
 }
 
 // Short payloads: windows on the keystream's own 64-byte words, masked to [0, len). Masked accesses
 // do not fault outside, but a masked store still holds up later loads of the bytes it spans.
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void ctrXorMasked(const __m512i* k, __m512i c, uint32_t skip, const uint8_t* in,
-                                                           uint8_t* out, uint32_t len) {
+KV_VAES512 [[gnu::always_inline]] inline void ctrXorMasked(const __m512i* k, const CtrSpan& s) {
     __m512i x[N], d[N];
     uint64_t m[N];
-    const int64_t off = -static_cast<int64_t>(skip);
+    const int64_t off = -static_cast<int64_t>(s.skip);
     #pragma GCC unroll 4
     for (int j = 0; j < N; ++j) {
-        m[j] = windowMask(off + 64 * j, len);
-        d[j] = _mm512_maskz_loadu_epi8(m[j], in + off + 64 * j);
+        m[j] = windowMask(off + 64 * j, s.len);
+        d[j] = _mm512_maskz_loadu_epi8(m[j], s.in + off + 64 * j);
     }
-    keystream512<N>(k, &c, x);
+    counters512<N>(k, s.prefix, s.first, x);
+    rounds512<N>(k, x);
     #pragma GCC unroll 4
-    for (int j = 0; j < N; ++j) _mm512_mask_storeu_epi8(out + off + 64 * j, m[j], _mm512_xor_si512(x[j], d[j]));
+    for (int j = 0; j < N; ++j) _mm512_mask_storeu_epi8(s.out + off + 64 * j, m[j], _mm512_xor_si512(x[j], d[j]));
 }
 
-// 64 to 192 bytes in N keystream registers: the keystream is shifted onto whole 64-byte words of
-// the payload, the last one ending at len (overlapping the one before), so that nothing beyond the
-// payload is read or written. Every load comes before the first store (out may be in).
+// Payloads of 64 to 192 bytes, in N keystream registers: the keystream is shifted onto whole 64-byte
+// words of the payload, the last one ending at len (overlapping the one before), so that nothing
+// beyond the payload is read or written. Every load comes before the first store (out may be in).
+struct Words {
+    __m512i d[3];
+    __m512i last;
+};
+
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void ctrXorWindows(const __m512i* k, __m512i c, uint32_t skip,
-                                                            const uint8_t* in, uint8_t* out, uint32_t len) {
+KV_VAES512 [[gnu::always_inline]] inline void loadWords(const CtrSpan& s, Words* w) {
+    // Words past the whole ones are loaded from the last word's place (read, never stored).
+    #pragma GCC unroll 4
+    for (int j = 0; j < 3 && j < N; ++j) {
+        const uint32_t at = 64u * static_cast<uint32_t>(j);
+        w->d[j] = _mm512_loadu_si512(s.in + (at + 64 <= s.len ? at : s.len - 64));
+    }
+    w->last = _mm512_loadu_si512(s.in + s.len - 64);
+}
+
+// A payload of at most 192 bytes and its skip take at most 13 blocks: three whole keystream words
+// and, for N = 4, a fourth of one block (e[0]) rather than four.
+template <int N>
+struct WordShape {
+    static constexpr int kZmm = N < 4 ? N : 3;
+    static constexpr int kXmm = N == 4 ? 1 : 0;
+};
+
+template <int N>
+KV_VAES512 [[gnu::always_inline]] inline void wordCounters(const __m512i* k, const CtrSpan& s, __m512i* z, __m128i* e) {
+    counters512<WordShape<N>::kZmm>(k, s.prefix, s.first, z);
+    if (WordShape<N>::kXmm) {
+        const __m128i swapCount = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 15, 14, 13, 12, 11, 10, 9, 8);
+        const __m128i c = _mm_set_epi64x(static_cast<long long>(s.first + 12), static_cast<long long>(s.prefix));
+        e[0] = _mm_xor_si128(_mm_shuffle_epi8(c, swapCount), _mm512_castsi512_si128(k[0]));
+    }
+}
+
+// The other rounds over Z words and X single blocks, all in flight together.
+template <int Z, int X>
+KV_VAES512 [[gnu::always_inline]] inline void roundsMixed(const __m512i* k, __m512i* z, __m128i* e) {
+    #pragma GCC unroll 16
+    for (int r = 1; r < 10; ++r) {
+        #pragma GCC unroll 8
+        for (int j = 0; j < Z; ++j) z[j] = _mm512_aesenc_epi128(z[j], k[r]);
+        #pragma GCC unroll 2
+        for (int j = 0; j < X; ++j) e[j] = _mm_aesenc_si128(e[j], _mm512_castsi512_si128(k[r]));
+    }
+    #pragma GCC unroll 8
+    for (int j = 0; j < Z; ++j) z[j] = _mm512_aesenclast_epi128(z[j], k[10]);
+    #pragma GCC unroll 2
+    for (int j = 0; j < X; ++j) e[j] = _mm_aesenclast_si128(e[j], _mm512_castsi512_si128(k[10]));
+}
+
+template <int N>
+KV_VAES512 [[gnu::always_inline]] inline void storeWords(const __m512i* z, const __m128i* e, const CtrSpan& s,
+                                                         const Words& w) {
     alignas(64) static const uint8_t kIota[64] = {
         0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
         22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
         44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
-    const uint32_t full = len / 64;
-    __m512i d[3];
-    #pragma GCC unroll 4
-    for (int j = 0; j < 3 && j < N; ++j)
-        if (static_cast<uint32_t>(j) < full) d[j] = _mm512_loadu_si512(in + 64 * j);
-    const __m512i t = _mm512_loadu_si512(in + len - 64);
     __m512i r[N + 1];
-    keystream512<N>(k, &c, r);
+    #pragma GCC unroll 4
+    for (int j = 0; j < WordShape<N>::kZmm; ++j) r[j] = z[j];
+    if (WordShape<N>::kXmm) r[3] = _mm512_maskz_broadcast_i32x4(0x000F, e[0]);
     r[N] = _mm512_setzero_si512();
     const __m512i iota = _mm512_load_si512(kIota);
-    const __m512i shifted = _mm512_add_epi8(iota, _mm512_set1_epi8(static_cast<char>(skip)));
+    const __m512i shifted = _mm512_add_epi8(iota, _mm512_set1_epi8(static_cast<char>(s.skip)));
     #pragma GCC unroll 4
     for (int j = 0; j < 3 && j < N; ++j)
-        if (static_cast<uint32_t>(j) < full)
-            _mm512_storeu_si512(out + 64 * j,
-                                _mm512_xor_si512(d[j], _mm512_permutex2var_epi8(r[j], shifted, r[j + 1])));
-    // The last word's keystream starts at byte len - 64 + skip: word q, byte o of it.
-    const uint32_t at = len - 64 + skip, q = at / 64;
+        if (static_cast<uint32_t>(j) < s.len / 64)
+            _mm512_storeu_si512(s.out + 64 * j,
+                                _mm512_xor_si512(w.d[j], _mm512_permutex2var_epi8(r[j], shifted, r[j + 1])));
+    // The last word's keystream starts at byte len - 64 + skip: word q, byte at % 64 of it.
+    const uint32_t at = s.len - 64 + s.skip, q = at / 64;
     __m512i lo = r[0], hi = r[1];
     #pragma GCC unroll 4
     for (int i = 1; i < N; ++i) {
@@ -285,30 +334,79 @@ KV_VAES512 [[gnu::always_inline]] inline void ctrXorWindows(const __m512i* k, __
         hi = _mm512_mask_blend_epi64(pick, hi, r[i + 1]);
     }
     const __m512i index = _mm512_add_epi8(iota, _mm512_set1_epi8(static_cast<char>(at % 64)));
-    _mm512_storeu_si512(out + len - 64, _mm512_xor_si512(t, _mm512_permutex2var_epi8(lo, index, hi)));
+    _mm512_storeu_si512(s.out + s.len - 64, _mm512_xor_si512(w.last, _mm512_permutex2var_epi8(lo, index, hi)));
 }
 
-KV_VAES512 void ctrXor512(const uint8_t* roundKeys, uint64_t prefix, uint64_t first, uint32_t skip, const uint8_t* in,
-                          uint8_t* out, uint32_t len) {
-    __m512i k[11];
-    loadKeys512(roundKeys, k);
-    for (; len > 192; len -= 192, in += 192, out += 192) {
-        ctrXorWindows<4>(k, counters512(prefix, first), skip, in, out, 192);
-        first += (skip + 192) / 16;  // skip stays: 192 bytes are whole blocks
+template <int N>
+KV_VAES512 [[gnu::always_inline]] inline void ctrXorWords(const __m512i* k, const CtrSpan& s) {
+    Words w;
+    loadWords<N>(s, &w);
+    __m512i z[3];
+    __m128i e[1];
+    wordCounters<N>(k, s, z, e);
+    roundsMixed<WordShape<N>::kZmm, WordShape<N>::kXmm>(k, z, e);
+    storeWords<N>(z, e, s, w);
+}
+
+// Keystream words a span takes, when it goes through ctrXorWords.
+inline uint32_t wordsOf(const CtrSpan& s) { return s.len >= 64 && s.len <= 192 ? (s.skip + s.len + 63) / 64 : 0; }
+
+KV_VAES512 [[gnu::always_inline]] inline void ctrXorOne(const __m512i* k, CtrSpan s) {
+    for (; s.len > 192; s.len -= 192, s.in += 192, s.out += 192) {
+        ctrXorWords<4>(k, CtrSpan{s.prefix, s.first, s.in, s.out, s.skip, 192});
+        s.first += (s.skip + 192) / 16;  // skip stays: 192 bytes are whole blocks
     }
-    const __m512i c = counters512(prefix, first);
-    const uint32_t words = (skip + len + 63) / 64;
-    if (len < 64) {
-        if (words == 1) ctrXorMasked<1>(k, c, skip, in, out, len);
-        else ctrXorMasked<2>(k, c, skip, in, out, len);
+    const uint32_t words = wordsOf(s);
+    if (s.len < 64) {
+        if (s.skip + s.len <= 64) ctrXorMasked<1>(k, s);
+        else ctrXorMasked<2>(k, s);
     } else if (words <= 2) {
-        ctrXorWindows<2>(k, c, skip, in, out, len);
+        ctrXorWords<2>(k, s);
     } else if (words == 3) {
-        ctrXorWindows<3>(k, c, skip, in, out, len);
+        ctrXorWords<3>(k, s);
     } else {
-        ctrXorWindows<4>(k, c, skip, in, out, len);
+        ctrXorWords<4>(k, s);
     }
 }
+
+// Two payloads at once go through the AES units together: one TS payload's rounds alone are too few
+// to hide the instructions' latency.
+template <int NA, int NB>
+KV_VAES512 [[gnu::always_inline]] inline void ctrXorPair(const __m512i* k, const CtrSpan& a, const CtrSpan& b) {
+    Words wa, wb;
+    loadWords<NA>(a, &wa);
+    loadWords<NB>(b, &wb);
+    constexpr int za = WordShape<NA>::kZmm, xa = WordShape<NA>::kXmm;
+    __m512i z[6];
+    __m128i e[2];
+    wordCounters<NA>(k, a, z, e);
+    wordCounters<NB>(k, b, z + za, e + xa);
+    roundsMixed<za + WordShape<NB>::kZmm, xa + WordShape<NB>::kXmm>(k, z, e);
+    storeWords<NA>(z, e, a, wa);
+    storeWords<NB>(z + za, e + xa, b, wb);
+}
+
+KV_VAES512 void ctrXor512(const uint8_t* roundKeys, const CtrSpan* spans, size_t count) {
+    __m512i k[11];
+    loadKeys512(roundKeys, k);
+    size_t i = 0;
+    for (; i + 1 < count; i += 2) {
+        const CtrSpan& a = spans[i];
+        const CtrSpan& b = spans[i + 1];
+        const uint32_t wa = wordsOf(a), wb = wordsOf(b);
+        if (wa == 3 && wb == 3) ctrXorPair<3, 3>(k, a, b);
+        else if (wa == 3 && wb == 4) ctrXorPair<3, 4>(k, a, b);
+        else if (wa == 4 && wb == 3) ctrXorPair<4, 3>(k, a, b);
+        else if (wa == 4 && wb == 4) ctrXorPair<4, 4>(k, a, b);
+        else {
+            ctrXorOne(k, a);
+            ctrXorOne(k, b);
+        }
+    }
+    if (i < count) ctrXorOne(k, spans[i]);
+}
+
+#pragma GCC diagnostic pop
 
 __attribute__((target("avx2"))) void xorAvx2(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) {
     size_t i = 0;
@@ -370,9 +468,8 @@ void aesCounterKeystream(AesEngine engine, const uint8_t roundKeys[kAesRoundKeyB
     else keystreamAesNi(roundKeys, runs, count, out);
 }
 
-void aesCtrXor512(const uint8_t roundKeys[kAesRoundKeyBytes], uint64_t prefix, uint64_t first, uint32_t skip,
-                  const uint8_t* in, uint8_t* out, uint32_t len) {
-    ctrXor512(roundKeys, prefix, first, skip, in, out, len);
+void aesCtrXor512(const uint8_t roundKeys[kAesRoundKeyBytes], const CtrSpan* spans, size_t count) {
+    ctrXor512(roundKeys, spans, count);
 }
 
 XorFunction xorFunction() { return hasAvx2() ? xorAvx2 : xorPlain; }

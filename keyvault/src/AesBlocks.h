@@ -37,10 +37,19 @@ constexpr size_t kKeystreamSlackBlocks = 16;
 void aesCounterKeystream(AesEngine engine, const uint8_t roundKeys[kAesRoundKeyBytes], const CounterRun* runs,
                          size_t count, uint8_t* out);
 
-// Vaes512 only: out[i] = in[i] ^ keystream byte skip + i of the blocks from `first` on (prefix and
-// count as in CounterRun), for i < len; nothing else of out is touched. out may be in.
-void aesCtrXor512(const uint8_t roundKeys[kAesRoundKeyBytes], uint64_t prefix, uint64_t first, uint32_t skip,
-                  const uint8_t* in, uint8_t* out, uint32_t len);
+// Vaes512 only: for each span, out[i] = in[i] ^ keystream byte skip + i of the blocks from `first`
+// on (prefix and count as in CounterRun), for i < len; nothing else is touched. out may be in; spans
+// must not overlap one another.
+struct CtrSpan {
+    uint64_t prefix;
+    uint64_t first;
+    const uint8_t* in;
+    uint8_t* out;
+    uint32_t skip;
+    uint32_t len;
+};
+constexpr size_t kMaxCtrSpans = 4;  // what callers gather before a call; any count works
+void aesCtrXor512(const uint8_t roundKeys[kAesRoundKeyBytes], const CtrSpan* spans, size_t count);
 
 // out[i] = in[i] ^ ks[i]; out may be in. xorFunction() is the one for this CPU, for loops.
 void xorBytes(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n);

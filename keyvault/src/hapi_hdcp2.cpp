@@ -77,6 +77,8 @@ struct hapi_hdcp2::Batch {
     const keyvault::XorFunction xorInto;
     uint32_t roundKeysGeneration = 0;  // the key generation roundKeys were made from; 0: none
     keyvault::CounterRun runs[kMaxJobs];
+    keyvault::CtrSpan spans[keyvault::kMaxCtrSpans];  // the Vaes512 engine's waiting payloads
+    uint32_t spanCount = 0;
     uint32_t runCount = 0;
     alignas(64) uint8_t keystream[kKeystreamBytes + keyvault::kKeystreamSlackBlocks * 16];
     alignas(16) uint8_t roundKeys[keyvault::kAesRoundKeyBytes] = {};
@@ -202,8 +204,13 @@ inline uint64_t hapi_hdcp2::counterPrefix(const PID_STATE* state) const {
         }
         OPENSSL_cleanse(ks, sizeof(ks));
     } else if (mBatch->engine == keyvault::AesEngine::Vaes512) {
-        // No queue: the keystream is made and XORed at once, in registers.
-        keyvault::aesCtrXor512(mBatch->roundKeys, counterPrefix(state), state->inputCtr, skip, in, out, len);
+        // Only a few payloads wait: their keystream is made and XORed in registers.
+        Batch& b = *mBatch;
+        b.spans[b.spanCount++] = {counterPrefix(state), state->inputCtr, in, out, skip, len};
+        if (b.spanCount == keyvault::kMaxCtrSpans) {
+            keyvault::aesCtrXor512(b.roundKeys, b.spans, b.spanCount);
+            b.spanCount = 0;
+        }
     } else {
         Batch& b = *mBatch;
         if (b.count == kMaxJobs || b.used + blocks * 16 > kKeystreamBytes) flushAll();
@@ -330,8 +337,13 @@ bool hapi_hdcp2::cipherReady() {
 }
 
 void hapi_hdcp2::flushAll() {
-    if (mBatch == nullptr || mBatch->count == 0) return;
+    if (mBatch == nullptr) return;
     Batch& b = *mBatch;
+    if (b.spanCount > 0) {
+        keyvault::aesCtrXor512(b.roundKeys, b.spans, b.spanCount);
+        b.spanCount = 0;
+    }
+    if (b.count == 0) return;
     bool ok = true;
     if (b.engine == keyvault::AesEngine::Evp) {
         keyvault::layOutCounters(b.runs, b.runCount, b.keystream);
