@@ -39,6 +39,7 @@ AesEngine pickEngine() {
 #define KV_AES __attribute__((target("aes,sse4.1")))
 #define KV_VAES __attribute__((target("aes,sse4.1,vaes,avx2")))
 #define KV_VAES512 __attribute__((target("aes,sse4.1,vaes,avx2,avx512f,avx512bw,avx512vbmi")))
+#define KV_VAES512_INLINE KV_VAES512 __attribute__((always_inline)) inline
 
 KV_AES __m128i expandStep(__m128i key, __m128i assist) {
     assist = _mm_shuffle_epi32(assist, 0xFF);
@@ -187,7 +188,9 @@ KV_VAES void keystreamVaes(const uint8_t* roundKeys, const CounterRun* runs, siz
 
 // GCC 12's AVX-512 headers fill unused lanes from an "undefined" value it then warns about.
 #pragma GCC diagnostic push
+#if !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #pragma GCC diagnostic ignored "-Wuninitialized"
 
 // The bytes of the 64-byte window at data offset `off` (at least -15) that lie inside [0, len).
@@ -197,7 +200,7 @@ inline uint64_t windowMask(int64_t off, uint32_t len) {
     return off < 0 ? upTo & (~0ull << -off) : upTo;
 }
 
-KV_VAES512 [[gnu::always_inline]] inline void loadKeys512(const uint8_t* roundKeys, __m512i k[11]) {
+KV_VAES512_INLINE void loadKeys512(const uint8_t* roundKeys, __m512i k[11]) {
     #pragma GCC unroll 16
     for (int i = 0; i < 11; ++i)
         k[i] = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_loadu_si128(reinterpret_cast<const __m128i*>(roundKeys + 16 * i)));
@@ -206,7 +209,7 @@ KV_VAES512 [[gnu::always_inline]] inline void loadKeys512(const uint8_t* roundKe
 // N registers of counter blocks, four each, from `first` on, whitened with the first round key. The
 // counts are numbers in the 64-bit lanes until swapped: they wrap as the count does.
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void counters512(const __m512i* k, uint64_t prefix, uint64_t first,
+KV_VAES512_INLINE void counters512(const __m512i* k, uint64_t prefix, uint64_t first,
                                                           __m512i* x) {
     // Byte-swaps the count half of each block and keeps the prefix half.
     const __m512i swapCount = _mm512_set4_epi64(0x08090a0b0c0d0e0fll, 0x0706050403020100ll, 0x08090a0b0c0d0e0fll,
@@ -225,7 +228,7 @@ KV_VAES512 [[gnu::always_inline]] inline void counters512(const __m512i* k, uint
 
 // The other rounds over N registers, all in flight together.
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void rounds512(const __m512i* k, __m512i* x) {
+KV_VAES512_INLINE void rounds512(const __m512i* k, __m512i* x) {
     #pragma GCC unroll 16
     for (int r = 1; r < 10; ++r)
         #pragma GCC unroll 8
@@ -237,7 +240,7 @@ KV_VAES512 [[gnu::always_inline]] inline void rounds512(const __m512i* k, __m512
 // Short payloads: windows on the keystream's own 64-byte words, masked to [0, len). Masked accesses
 // do not fault outside, but a masked store still holds up later loads of the bytes it spans.
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void ctrXorMasked(const __m512i* k, const CtrSpan& s) {
+KV_VAES512_INLINE void ctrXorMasked(const __m512i* k, const CtrSpan& s) {
     __m512i x[N], d[N];
     uint64_t m[N];
     const int64_t off = -static_cast<int64_t>(s.skip);
@@ -261,7 +264,7 @@ struct Words {
 };
 
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void loadWords(const CtrSpan& s, Words* w) {
+KV_VAES512_INLINE void loadWords(const CtrSpan& s, Words* w) {
     // Words past the whole ones are loaded from the last word's place (read, never stored).
     #pragma GCC unroll 4
     for (int j = 0; j < 3 && j < N; ++j) {
@@ -280,7 +283,7 @@ struct WordShape {
 };
 
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void wordCounters(const __m512i* k, const CtrSpan& s, __m512i* z, __m128i* e) {
+KV_VAES512_INLINE void wordCounters(const __m512i* k, const CtrSpan& s, __m512i* z, __m128i* e) {
     counters512<WordShape<N>::kZmm>(k, s.prefix, s.first, z);
     if (WordShape<N>::kXmm) {
         const __m128i swapCount = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 15, 14, 13, 12, 11, 10, 9, 8);
@@ -291,7 +294,7 @@ KV_VAES512 [[gnu::always_inline]] inline void wordCounters(const __m512i* k, con
 
 // The other rounds over Z words and X single blocks, all in flight together.
 template <int Z, int X>
-KV_VAES512 [[gnu::always_inline]] inline void roundsMixed(const __m512i* k, __m512i* z, __m128i* e) {
+KV_VAES512_INLINE void roundsMixed(const __m512i* k, __m512i* z, __m128i* e) {
     #pragma GCC unroll 16
     for (int r = 1; r < 10; ++r) {
         #pragma GCC unroll 8
@@ -306,7 +309,7 @@ KV_VAES512 [[gnu::always_inline]] inline void roundsMixed(const __m512i* k, __m5
 }
 
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void storeWords(const __m512i* z, const __m128i* e, const CtrSpan& s,
+KV_VAES512_INLINE void storeWords(const __m512i* z, const __m128i* e, const CtrSpan& s,
                                                          const Words& w) {
     alignas(64) static const uint8_t kIota[64] = {
         0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
@@ -338,7 +341,7 @@ KV_VAES512 [[gnu::always_inline]] inline void storeWords(const __m512i* z, const
 }
 
 template <int N>
-KV_VAES512 [[gnu::always_inline]] inline void ctrXorWords(const __m512i* k, const CtrSpan& s) {
+KV_VAES512_INLINE void ctrXorWords(const __m512i* k, const CtrSpan& s) {
     Words w;
     loadWords<N>(s, &w);
     __m512i z[3];
@@ -351,7 +354,7 @@ KV_VAES512 [[gnu::always_inline]] inline void ctrXorWords(const __m512i* k, cons
 // Keystream words a span takes, when it goes through ctrXorWords.
 inline uint32_t wordsOf(const CtrSpan& s) { return s.len >= 64 && s.len <= 192 ? (s.skip + s.len + 63) / 64 : 0; }
 
-KV_VAES512 [[gnu::always_inline]] inline void ctrXorOne(const __m512i* k, CtrSpan s) {
+KV_VAES512_INLINE void ctrXorOne(const __m512i* k, CtrSpan s) {
     for (; s.len > 192; s.len -= 192, s.in += 192, s.out += 192) {
         ctrXorWords<4>(k, CtrSpan{s.prefix, s.first, s.in, s.out, s.skip, 192});
         s.first += (s.skip + 192) / 16;  // skip stays: 192 bytes are whole blocks
@@ -372,7 +375,7 @@ KV_VAES512 [[gnu::always_inline]] inline void ctrXorOne(const __m512i* k, CtrSpa
 // Two payloads at once go through the AES units together: one TS payload's rounds alone are too few
 // to hide the instructions' latency.
 template <int NA, int NB>
-KV_VAES512 [[gnu::always_inline]] inline void ctrXorPair(const __m512i* k, const CtrSpan& a, const CtrSpan& b) {
+KV_VAES512_INLINE void ctrXorPair(const __m512i* k, const CtrSpan& a, const CtrSpan& b) {
     Words wa, wb;
     loadWords<NA>(a, &wa);
     loadWords<NB>(b, &wb);

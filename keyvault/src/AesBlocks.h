@@ -48,7 +48,7 @@ struct CtrSpan {
     uint32_t skip;
     uint32_t len;
 };
-constexpr size_t kMaxCtrSpans = 4;  // what callers gather before a call; any count works
+constexpr size_t kMaxCtrSpans = 16;  // what callers gather before a call; any count works
 void aesCtrXor512(const uint8_t roundKeys[kAesRoundKeyBytes], const CtrSpan* spans, size_t count);
 
 // out[i] = in[i] ^ ks[i]; out may be in. xorFunction() is the one for this CPU, for loops.
