@@ -411,7 +411,7 @@ KV_VAES512 void ctrXor512(const uint8_t* roundKeys, const CtrSpan* spans, size_t
 
 #pragma GCC diagnostic pop
 
-__attribute__((target("avx2"))) void xorAvx2(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) {
+__attribute__((target("avx2"), always_inline)) inline void xorAvx2(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) {
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
@@ -475,8 +475,30 @@ void aesCtrXor512(const uint8_t roundKeys[kAesRoundKeyBytes], const CtrSpan* spa
     ctrXor512(roundKeys, spans, count);
 }
 
-XorFunction xorFunction() { return hasAvx2() ? xorAvx2 : xorPlain; }
+namespace {
 
-void xorBytes(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) { xorFunction()(out, in, ks, n); }
+__attribute__((target("avx2"))) void xorJobsAvx2(const XorJob* jobs, size_t count, const uint8_t* keystream) {
+    for (size_t j = 0; j < count; ++j) xorAvx2(jobs[j].out, jobs[j].in, keystream + jobs[j].keystreamOffset, jobs[j].len);
+}
+
+void xorJobsPlain(const XorJob* jobs, size_t count, const uint8_t* keystream) {
+    for (size_t j = 0; j < count; ++j) xorPlain(jobs[j].out, jobs[j].in, keystream + jobs[j].keystreamOffset, jobs[j].len);
+}
+
+__attribute__((target("avx2"))) void xorBytesAvx2(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) { xorAvx2(out, in, ks, n); }
+
+}  // namespace
+
+void xorBytes(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n) {
+    static const bool avx2 = hasAvx2();
+    if (avx2) xorBytesAvx2(out, in, ks, n);
+    else xorPlain(out, in, ks, n);
+}
+
+void xorJobs(const XorJob* jobs, size_t count, const uint8_t* keystream) {
+    static const bool avx2 = hasAvx2();
+    if (avx2) xorJobsAvx2(jobs, count, keystream);
+    else xorJobsPlain(jobs, count, keystream);
+}
 
 }  // namespace keyvault

@@ -51,9 +51,16 @@ struct CtrSpan {
 constexpr size_t kMaxCtrSpans = 16;  // what callers gather before a call; any count works
 void aesCtrXor512(const uint8_t roundKeys[kAesRoundKeyBytes], const CtrSpan* spans, size_t count);
 
-// out[i] = in[i] ^ ks[i]; out may be in. xorFunction() is the one for this CPU, for loops.
+// out[i] = in[i] ^ ks[i]; out may be in.
 void xorBytes(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n);
-typedef void (*XorFunction)(uint8_t* out, const uint8_t* in, const uint8_t* ks, size_t n);
-XorFunction xorFunction();
+
+// xorBytes(out, in, keystream + keystreamOffset, len) for each job, in one call.
+struct XorJob {
+    const uint8_t* in;
+    uint8_t* out;
+    uint32_t len;
+    uint32_t keystreamOffset;
+};
+void xorJobs(const XorJob* jobs, size_t count, const uint8_t* keystream);
 
 }  // namespace keyvault

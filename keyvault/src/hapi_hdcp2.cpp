@@ -58,23 +58,16 @@ constexpr uint32_t kMaxJobs = 256;
 // 184-byte payload: each payload's counter blocks are laid out as it is queued, and the whole
 // call's keystream is made at once (AES-ECB over the counter blocks) and XORed into the packets.
 struct hapi_hdcp2::Batch {
-    Batch() : engine(keyvault::aesEngine()), xorInto(keyvault::xorFunction()) {}
+    Batch() : engine(keyvault::aesEngine()) {}
     ~Batch() {
         OPENSSL_cleanse(keystream, sizeof(keystream));
         OPENSSL_cleanse(roundKeys, sizeof(roundKeys));
     }
-    struct Job {
-        const uint8_t* in;
-        uint8_t* out;
-        uint32_t len;
-        uint32_t keystreamOffset;
-    };
-    Job jobs[kMaxJobs];
+    keyvault::XorJob jobs[kMaxJobs];
     uint32_t count = 0;
     uint32_t used = 0;
     const PID_STATE* lastState = nullptr;  // owner of the last block laid out
     const keyvault::AesEngine engine;
-    const keyvault::XorFunction xorInto;
     uint32_t roundKeysGeneration = 0;  // the key generation roundKeys were made from; 0: none
     keyvault::CounterRun runs[kMaxJobs];
     keyvault::CtrSpan spans[keyvault::kMaxCtrSpans];  // the Vaes512 engine's waiting payloads
@@ -354,10 +347,11 @@ void hapi_hdcp2::flushAll() {
         keyvault::aesCounterKeystream(b.engine, b.roundKeys, b.runs, b.runCount, b.keystream);
     }
     if (!ok) ALOGE("decryption failed");
-    for (uint32_t j = 0; j < b.count; ++j) {
-        const Batch::Job& job = b.jobs[j];
-        if (ok) b.xorInto(job.out, job.in, b.keystream + job.keystreamOffset, job.len);
-        else if (job.in != job.out) memcpy(job.out, job.in, job.len);
+    if (ok) {
+        keyvault::xorJobs(b.jobs, b.count, b.keystream);
+    } else {
+        for (uint32_t j = 0; j < b.count; ++j)
+            if (b.jobs[j].in != b.jobs[j].out) memcpy(b.jobs[j].out, b.jobs[j].in, b.jobs[j].len);
     }
     b.count = 0;
     b.used = 0;
