@@ -11,8 +11,9 @@ namespace keyvault {
 
 enum class AesEngine { Evp, AesNi, Vaes, Vaes512 };
 
-// The fastest engine this CPU has (read anew on each call: the decryptor asks once per instance). HOST_KEYVAULT_AES=evp|aesni|vaes|vaes512 asks for a slower one (tests
-// run every engine on the same streams); an engine the CPU lacks is never chosen.
+// The fastest engine this CPU has (read anew on each call: the decryptor asks once per instance).
+// HOST_KEYVAULT_AES=evp|aesni|vaes|vaes512 asks for a slower one (tests run every engine on the
+// same streams); an engine the CPU lacks is never chosen.
 AesEngine aesEngine();
 
 constexpr size_t kAesRoundKeyBytes = 11 * 16;
