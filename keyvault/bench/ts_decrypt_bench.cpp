@@ -75,8 +75,17 @@ int main(int argc, char** argv) {
     hd->hapi_HDCP2_SetRiv(riv);
 
     const uint32_t len = static_cast<uint32_t>(ts.size());
+    const std::vector<uint8_t> original = ts;
     if (hd->hapi_HDCP2_decrypt(ts.data(), len, ts.data(), len, E_HAPI_HDCP2_OUTPUT_TS) != static_cast<int>(len)) {
         fprintf(stderr, "decryption stopped early\n");
+        return 1;
+    }
+    // The rate counts `payload` bytes: about all of them must have changed (a keystream byte is 0
+    // one time in 256), or less work was done than is counted.
+    size_t changed = 0;
+    for (size_t i = 0; i < ts.size(); ++i) changed += ts[i] != original[i];
+    if (changed < payload - payload / 64 || changed > payload) {
+        fprintf(stderr, "%zu bytes changed, %zu counted\n", changed, payload);
         return 1;
     }
     auto cpuSeconds = [] {
@@ -93,6 +102,13 @@ int main(int argc, char** argv) {
         ++rounds;
         elapsed = cpuSeconds() - begin;
     } while (elapsed < seconds);
+
+    // XOR twice is nothing: after an even number of passes every byte must be back.
+    if (rounds % 2 == 0) hd->hapi_HDCP2_decrypt(ts.data(), len, ts.data(), len, E_HAPI_HDCP2_OUTPUT_TS);
+    if (ts != original) {
+        fprintf(stderr, "the passes did not give the stream back\n");
+        return 1;
+    }
 
     printf("packets %zu\n", packets);
     printf("ts_bytes_per_sec %.0f\n", static_cast<double>(len) * rounds / elapsed);

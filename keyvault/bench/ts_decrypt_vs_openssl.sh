@@ -2,11 +2,14 @@
 # HDCP 2.x TS decryption of a 1 MiB buffer (keyvault-ts-bench) beside two references from
 # `openssl speed -evp aes-128-ctr`, in the same rounds, one after the other:
 #   - 16384-byte calls: OpenSSL's bulk CTR rate, the like-for-like reference, since the library
-#     makes its keystream in batches of up to 16 KiB;
+#     makes the keystream of many payloads at once (batches of up to 16 KiB, or with AVX-512 two
+#     payloads at a time in registers); OpenSSL's 16 KiB stay in L1, the bench's 1 MiB do not;
 #   - 184-byte calls: one EVP call per packet payload, what a packet-by-packet decryptor would get.
 # Both sides count bytes per second of their own CPU time (openssl speed: user time; the bench:
-# process CPU time). Each round prints its three rates and both ratios; the last line gives the
-# median of the rounds' ratios. The goal is a 16 KiB ratio of at least 0.75.
+# process CPU time, user and system). The bench checks that the bytes it counts were all changed
+# and that an even number of passes gives the stream back. Each round prints its three rates and
+# both ratios; the last lines give the median of the rounds' ratios. The goal is a 16 KiB ratio of
+# at least 0.75.
 #   keyvault/bench/ts_decrypt_vs_openssl.sh [BUILD_BIN_DIR] [SECONDS_PER_RUN] [ROUNDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)

@@ -58,25 +58,20 @@ constexpr uint32_t kMaxJobs = 256;
 // 184-byte payload: each payload's counter blocks are laid out as it is queued, and the whole
 // call's keystream is made at once (AES-ECB over the counter blocks) and XORed into the packets.
 struct hapi_hdcp2::Batch {
-    Batch() : engine(keyvault::aesEngine()), xorInto(keyvault::xorFunction()) {}
+    Batch() : engine(keyvault::aesEngine()) {}
     ~Batch() {
         OPENSSL_cleanse(keystream, sizeof(keystream));
         OPENSSL_cleanse(roundKeys, sizeof(roundKeys));
     }
-    struct Job {
-        const uint8_t* in;
-        uint8_t* out;
-        uint32_t len;
-        uint32_t keystreamOffset;
-    };
-    Job jobs[kMaxJobs];
+    keyvault::XorJob jobs[kMaxJobs];
     uint32_t count = 0;
     uint32_t used = 0;
     const PID_STATE* lastState = nullptr;  // owner of the last block laid out
     const keyvault::AesEngine engine;
-    const keyvault::XorFunction xorInto;
     uint32_t roundKeysGeneration = 0;  // the key generation roundKeys were made from; 0: none
     keyvault::CounterRun runs[kMaxJobs];
+    keyvault::CtrSpan spans[keyvault::kMaxCtrSpans];  // the Vaes512 engine's waiting payloads
+    uint32_t spanCount = 0;
     uint32_t runCount = 0;
     alignas(64) uint8_t keystream[kKeystreamBytes + keyvault::kKeystreamSlackBlocks * 16];
     alignas(16) uint8_t roundKeys[keyvault::kAesRoundKeyBytes] = {};
@@ -201,6 +196,14 @@ inline uint64_t hapi_hdcp2::counterPrefix(const PID_STATE* state) const {
             if (in != out) memcpy(out, in, len);
         }
         OPENSSL_cleanse(ks, sizeof(ks));
+    } else if (mBatch->engine == keyvault::AesEngine::Vaes512) {
+        // Only a few payloads wait: their keystream is made and XORed in registers.
+        Batch& b = *mBatch;
+        b.spans[b.spanCount++] = {counterPrefix(state), state->inputCtr, in, out, skip, len};
+        if (b.spanCount == keyvault::kMaxCtrSpans) {
+            keyvault::aesCtrXor512(b.roundKeys, b.spans, b.spanCount);
+            b.spanCount = 0;
+        }
     } else {
         Batch& b = *mBatch;
         if (b.count == kMaxJobs || b.used + blocks * 16 > kKeystreamBytes) flushAll();
@@ -237,11 +240,31 @@ int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, u
         src = dst;
     }
     const bool inPlace = src == dst;
+    if (mBatch != nullptr && mBatch->engine != keyvault::AesEngine::Evp &&
+        mBatch->roundKeysGeneration != mGeneration) {
+        keyvault::aesExpandKey(mSessionKey, mBatch->roundKeys);
+        mBatch->roundKeysGeneration = mGeneration;
+    }
+
+    // The usual packet continues the PES of the packet before: same PID, no unit start, payload
+    // only. Its header is matched as one word against the last encrypted packet's.
+    constexpr uint8_t kFastMaskBytes[4] = {0xFF, 0x5F, 0xFF, 0x30};
+    uint32_t fastMask;
+    memcpy(&fastMask, kFastMaskBytes, 4);
+    uint32_t fastWord = 0;  // never matches: the sync byte is not 0
+    PID_STATE* fastState = nullptr;
 
     uint32_t done = 0;
     for (; done < total; done += kTs) {
         const uint8_t* in = src + done;
         uint8_t* out = dst + done;
+        uint32_t word;
+        memcpy(&word, in, 4);
+        if ((word & fastMask) == fastWord) {
+            if (!inPlace) memcpy(out, in, 4);
+            queue(fastState, in + 4, out + 4, kTs - 4);
+            continue;
+        }
         if (in[0] != 0x47) {
             flushAll();
             ALOGE("Error!!, the sync byte is not found(%u), address(%p).", done, static_cast<const void*>(in));
@@ -279,8 +302,13 @@ int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, u
             uint32_t start = kTs - static_cast<uint32_t>(encrypted);
             if (!inPlace) memcpy(out, in, start);
             queue(state, in + start, out + start, static_cast<uint32_t>(encrypted));
-        } else if (!inPlace) {
-            memcpy(out, in, kTs);
+            const uint8_t next[4] = {0x47, static_cast<uint8_t>(h.PID >> 8), static_cast<uint8_t>(h.PID), 0x10};
+            memcpy(&fastWord, next, 4);
+            fastState = state;
+        } else {
+            // The PID's counters may have gone with a new PES header.
+            if (state == fastState) fastWord = 0;
+            if (!inPlace) memcpy(out, in, kTs);
         }
     }
     flushAll();
@@ -302,8 +330,13 @@ bool hapi_hdcp2::cipherReady() {
 }
 
 void hapi_hdcp2::flushAll() {
-    if (mBatch == nullptr || mBatch->count == 0) return;
+    if (mBatch == nullptr) return;
     Batch& b = *mBatch;
+    if (b.spanCount > 0) {
+        keyvault::aesCtrXor512(b.roundKeys, b.spans, b.spanCount);
+        b.spanCount = 0;
+    }
+    if (b.count == 0) return;
     bool ok = true;
     if (b.engine == keyvault::AesEngine::Evp) {
         keyvault::layOutCounters(b.runs, b.runCount, b.keystream);
@@ -311,17 +344,14 @@ void hapi_hdcp2::flushAll() {
         ok = cipherReady() && EVP_EncryptUpdate(static_cast<EVP_CIPHER_CTX*>(mEcb), b.keystream, &outl, b.keystream,
                                                 static_cast<int>(b.used)) == 1;
     } else {
-        if (b.roundKeysGeneration != mGeneration) {
-            keyvault::aesExpandKey(mSessionKey, b.roundKeys);
-            b.roundKeysGeneration = mGeneration;
-        }
         keyvault::aesCounterKeystream(b.engine, b.roundKeys, b.runs, b.runCount, b.keystream);
     }
     if (!ok) ALOGE("decryption failed");
-    for (uint32_t j = 0; j < b.count; ++j) {
-        const Batch::Job& job = b.jobs[j];
-        if (ok) b.xorInto(job.out, job.in, b.keystream + job.keystreamOffset, job.len);
-        else if (job.in != job.out) memcpy(job.out, job.in, job.len);
+    if (ok) {
+        keyvault::xorJobs(b.jobs, b.count, b.keystream);
+    } else {
+        for (uint32_t j = 0; j < b.count; ++j)
+            if (b.jobs[j].in != b.jobs[j].out) memcpy(b.jobs[j].out, b.jobs[j].in, b.jobs[j].len);
     }
     b.count = 0;
     b.used = 0;

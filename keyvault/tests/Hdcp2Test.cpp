@@ -313,10 +313,14 @@ TEST_F(Hdcp2Test, KeyFile) {
 
 // Every AES engine this CPU has decrypts the same streams alike, also where the 64-bit input
 // counter wraps inside a run of blocks (it never carries into the riv half, unlike openssl's CTR,
-// so the expected bytes are made in two pieces).
+// so the expected bytes are made in two pieces), and for every payload length from 1 to 184 bytes
+// at the offsets into the keystream that these lengths lead to.
 TEST_F(Hdcp2Test, EveryAesEngineDecryptsAlike) {
     std::vector<Bytes> plain, enc;
     buildMixed(this, &plain, &enc);
+    std::vector<size_t> everyLength;
+    for (size_t af = 0; af < kTs - 5; ++af) everyLength.push_back(af);
+    addPes({0x300, 0x33, 0x0FEDCBA987654321ull, 17000}, everyLength, &plain, &enc);
 
     const uint64_t nearWrap = 0xFFFFFFFFFFFFFFFBull;  // 5 blocks before the wrap
     const uint32_t streamCtr = 0x01020304;
@@ -340,7 +344,7 @@ TEST_F(Hdcp2Test, EveryAesEngineDecryptsAlike) {
     for (const Bytes& p : packetize(0x200, pesEnc, {})) enc.push_back(p);
     const Bytes src = join(enc), expected = join(plain);
 
-    for (const char* engine : {"evp", "aesni", "vaes"}) {
+    for (const char* engine : {"evp", "aesni", "vaes", "vaes512"}) {
         SCOPED_TRACE(engine);
         hapi_hdcp2::DestroyInstance();
         ASSERT_EQ(setenv("HOST_KEYVAULT_AES", engine, 1), 0);
