@@ -283,6 +283,7 @@ void Impl::handleHello(IoItem* item) {
     }
     if (h.arg == wire::kCallChannel) {
         epoll_ctl(ioEpoll, EPOLL_CTL_DEL, item->fd, nullptr);
+        wire::waitOnCall(item->fd);  // a pool thread that stays on it goes back in time
         PoolChannel* ch = track(new PoolChannel{item->fd, item->pid, item->uid, {}});
         untrack(item);
         epoll_event ev{};

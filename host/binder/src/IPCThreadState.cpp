@@ -212,7 +212,11 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
 }
 
 Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
-    : mIpc(IPCThreadState::self()), mIdentity(mIpc->clearCallingIdentity()),
+    // The identity as clearCallingIdentity's token, without its system calls: it is replaced
+    // at once.
+    : mIpc(IPCThreadState::self()),
+      mIdentity((static_cast<int64_t>(mIpc->getCallingUid()) << 32) |
+                static_cast<uint32_t>(mIpc->getCallingPid())),
       mFlags(mIpc->getLastTransactionBinderFlags()), mPolicy(mIpc->getStrictModePolicy()) {
     mIpc->restoreCallingIdentity((static_cast<int64_t>(uid) << 32) | static_cast<uint32_t>(pid));
     mIpc->setLastTransactionBinderFlags(static_cast<int32_t>(flags));

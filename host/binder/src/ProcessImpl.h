@@ -237,6 +237,7 @@ public:
 
     // ThreadPool.cpp: pool threads and one-way ordering.
     void poolLoop();
+    void runChannel(PoolChannel* ch);  // serves a call channel that epoll handed this thread
     void spawn();
     void queueWork(std::function<void()> fn);
     void dispatchAsync(AsyncCall call, uint64_t id, void (*rearm)(void*), void* rearmArg);
