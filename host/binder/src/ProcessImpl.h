@@ -172,7 +172,12 @@ public:
     bool poolStarted = false;
     size_t maxThreads = kDefaultMaxThreads;
     size_t spawned = 0;
-    size_t idle = 0;
+    std::atomic<size_t> idle{0};  // pool threads waiting on poolEpoll; written under lock
+    // Set under lock once the endpoint is up: 1 context manager, 2 other process; then
+    // `rootSeen` is the BOARD_ROOT it listens under (kept in `roots`, never freed).
+    std::atomic<int> ready{0};
+    std::atomic<const std::string*> rootSeen{nullptr};
+    std::vector<std::unique_ptr<const std::string>> roots;
 
     Mutex workLock;  // Rank::Work
     std::deque<std::function<void()>> work;
@@ -210,6 +215,7 @@ public:
     // Endpoint.cpp: the endpoint and the I/O thread that reads the control channels.
     bool ensureEndpoint();
     bool rootChanged();  // under lock
+    void publishRoot();  // under lock: rootSeen becomes rootVariable
     void listenAgain();  // under lock: listens in the board root now in force
     void ioLoop();
     IoItem* watch(IoItem item);  // the I/O thread reads item.fd from now on

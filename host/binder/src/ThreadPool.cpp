@@ -143,12 +143,7 @@ void Impl::runChannel(PoolChannel* ch) {
             return;
         }
         runtime::serve(ch->fd, ch->pid, ch->uid, msg, nullptr, nullptr);
-        bool stay;
-        {
-            Lock l(lock, Rank::Endpoint);
-            stay = idle > 0;
-        }
-        if (!stay) {
+        if (idle.load() == 0) {
             rearmPoolChannel(ch);
             return;
         }
