@@ -38,7 +38,8 @@ constexpr size_t kHeader = 48;  // what an empty binder message carries on the w
 enum : uint32_t { EMPTY = IBinder::FIRST_CALL_TRANSACTION, BIG };
 
 // Both servers do the same per call: nothing for an empty call; for the big one, fill 256 KiB
-// of fresh reply (the binder service into its reply parcel, the raw peer into its buffer).
+// of fresh reply (the binder service into its reply parcel, the raw peer into its buffer) and
+// send it with its header in one sendmsg, as the runtime does.
 class BenchService : public BBinder {
     status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply,
                         uint32_t flags) override {

@@ -106,7 +106,8 @@ struct IoItem {
 // How long a connection may take to say what it is for, or to finish a header it started.
 constexpr std::chrono::seconds kStallLimit{2};
 
-// A call channel that another process opened to this one; pool threads read it in turn.
+// A call channel that another process opened to this one; pool threads read it in turn (the
+// one that answered a call may go on reading it, see runChannel).
 struct PoolChannel {
     int fd;
     pid_t pid;
