@@ -16,6 +16,7 @@
 #include <string.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,7 +38,8 @@ constexpr size_t kHeader = 48;  // what an empty binder message carries on the w
 enum : uint32_t { EMPTY = IBinder::FIRST_CALL_TRANSACTION, BIG };
 
 // Both servers do the same per call: nothing for an empty call; for the big one, fill 256 KiB
-// of fresh reply (the binder service into its reply parcel, the raw peer into its buffer).
+// of fresh reply (the binder service into its reply parcel, the raw peer into its buffer) and
+// send it with its header in one sendmsg, as the runtime does.
 class BenchService : public BBinder {
     status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply,
                         uint32_t flags) override {
@@ -63,13 +65,28 @@ bool readAll(int fd, void* p, size_t n) {
     return true;
 }
 
-bool writeAll(int fd, const void* p, size_t n) {
-    const char* c = static_cast<const char*>(p);
-    while (n > 0) {
-        const ssize_t r = send(fd, c, n, MSG_NOSIGNAL);
+// Sends `a` then `b` (none when nb is 0) with as few system calls as the socket allows, as
+// the runtime sends a header and its payload.
+bool writeAll(int fd, const void* a, size_t na, const void* b = nullptr, size_t nb = 0) {
+    iovec iov[2] = {{const_cast<void*>(a), na}, {const_cast<void*>(b), nb}};
+    iovec* at = iov;
+    int count = nb > 0 ? 2 : 1;
+    while (count > 0) {
+        msghdr msg{};
+        msg.msg_iov = at;
+        msg.msg_iovlen = static_cast<size_t>(count);
+        const ssize_t r = sendmsg(fd, &msg, MSG_NOSIGNAL);
         if (r <= 0) return false;
-        c += r;
-        n -= static_cast<size_t>(r);
+        size_t left = static_cast<size_t>(r);
+        while (count > 0 && left >= at->iov_len) {
+            left -= at->iov_len;
+            at++;
+            count--;
+        }
+        if (count > 0) {
+            at->iov_base = static_cast<char*>(at->iov_base) + left;
+            at->iov_len -= left;
+        }
     }
     return true;
 }
@@ -83,7 +100,7 @@ void rawPeer(int fd) {
         if (req[0] == 1) {
             memset(big.data(), 1, big.size());
             char head[kHeader] = {};
-            if (!writeAll(fd, head, sizeof(head)) || !writeAll(fd, big.data(), big.size())) break;
+            if (!writeAll(fd, head, sizeof(head), big.data(), big.size())) break;
         } else if (!writeAll(fd, req, sizeof(req))) {
             break;
         }

@@ -57,12 +57,9 @@ status_t BpBinder::dump(int fd, const Vector<String16>& args) {
 }
 
 status_t BpBinder::transact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags) {
-    {
-        Mutex::Autolock _l(mLock);
-        if (!mAlive) {
-            if (reply != nullptr) reply->freeData();
-            return DEAD_OBJECT;
-        }
+    if (!mAlive.load()) {
+        if (reply != nullptr) reply->freeData();
+        return DEAD_OBJECT;
     }
     return IPCThreadState::self()->transact(mHandle, code, data, reply, flags);
 }

@@ -78,11 +78,24 @@ bool handleControlMessage(Impl* p, const MsgHeader& h, pid_t from, Peer* peer, i
 }  // namespace
 
 bool Impl::ensureEndpoint() {
+    // Every call passes here: without the lock while the board root stays as it was.
+    const int state = ready.load(std::memory_order_acquire);
+    if (state == 1) return true;
+    if (state == 2) {
+        const char* env = getenv("BOARD_ROOT");
+        if (strcmp(env != nullptr ? env : "", rootSeen.load(std::memory_order_acquire)->c_str()) ==
+            0) {
+            return true;
+        }
+    }
     Lock l(lock, Rank::Endpoint);
     if (endpointTried) {
         // Programs keep one board root; a test binary that runs its cases in one process moves
         // to each case's root, and its endpoint goes along (the old one stays open).
-        if (endpointOk && !contextManager && rootChanged()) listenAgain();
+        if (endpointOk && !contextManager) {
+            if (rootChanged()) listenAgain();
+            publishRoot();
+        }
         return endpointOk;
     }
     endpointTried = true;
@@ -146,7 +159,22 @@ bool Impl::ensureEndpoint() {
     (void)hooked;
     *gEndpoint = path;
     gOwner = selfPid;
+    if (!contextManager) publishRoot();
+    ready.store(contextManager ? 1 : 2, std::memory_order_release);
     return true;
+}
+
+void Impl::publishRoot() {
+    const std::string* seen = rootSeen.load();
+    if (seen != nullptr && *seen == rootVariable) return;
+    for (const auto& r : roots) {
+        if (*r == rootVariable) {
+            rootSeen.store(r.get(), std::memory_order_release);
+            return;
+        }
+    }
+    roots.push_back(std::make_unique<const std::string>(rootVariable));
+    rootSeen.store(roots.back().get(), std::memory_order_release);
 }
 
 bool Impl::rootChanged() {
@@ -283,6 +311,7 @@ void Impl::handleHello(IoItem* item) {
     }
     if (h.arg == wire::kCallChannel) {
         epoll_ctl(ioEpoll, EPOLL_CTL_DEL, item->fd, nullptr);
+        wire::waitOnCall(item->fd);  // a pool thread that stays on it goes back in time
         PoolChannel* ch = track(new PoolChannel{item->fd, item->pid, item->uid, {}});
         untrack(item);
         epoll_event ev{};

@@ -164,8 +164,12 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
     const uint32_t flags = msg->h.flags;
     const bool oneway = (flags & IBinder::FLAG_ONEWAY) != 0;
     const bool hadObjects = msg->h.objCount > 0;
-    std::unique_ptr<Parcel> data(new Parcel);
-    const status_t err = adopt(msg, data.get());
+    // A one-way call's data may outlive this function (queued behind another one); a
+    // synchronous call's stays on the stack.
+    Parcel local;
+    std::unique_ptr<Parcel> owned(oneway ? new Parcel : nullptr);
+    Parcel* const data = oneway ? owned.get() : &local;
+    const status_t err = adopt(msg, data);
     if (oneway && hadObjects) ack(fd);  // the sender may let go of them now
     sp<BBinder> target = err == NO_ERROR ? p->localObject(msg->h.target) : nullptr;
     if (err != NO_ERROR) ALOGW("refused a malformed transaction from pid %d", pid);
@@ -175,7 +179,7 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
             if (rearm != nullptr) rearm(rearmArg);
             return;
         }
-        ProcessState::Impl::AsyncCall call{target, code, flags, std::move(data), pid, uid};
+        ProcessState::Impl::AsyncCall call{target, code, flags, std::move(owned), pid, uid};
         target.clear();
         p->dispatchAsync(std::move(call), msg->h.target, rearm, rearmArg);
         return;
@@ -195,7 +199,7 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
         stack.pop_back();
     }
     target.clear();
-    data.reset();
+    data->freeData();
 
     // Every status reaches the caller as it is, positive ones with their reply; a failure
     // carries no data, as on the platform.
@@ -212,7 +216,11 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
 }
 
 Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
-    : mIpc(IPCThreadState::self()), mIdentity(mIpc->clearCallingIdentity()),
+    // The identity as clearCallingIdentity's token, without its system calls: it is replaced
+    // at once.
+    : mIpc(IPCThreadState::self()),
+      mIdentity((static_cast<int64_t>(mIpc->getCallingUid()) << 32) |
+                static_cast<uint32_t>(mIpc->getCallingPid())),
       mFlags(mIpc->getLastTransactionBinderFlags()), mPolicy(mIpc->getStrictModePolicy()) {
     mIpc->restoreCallingIdentity((static_cast<int64_t>(uid) << 32) | static_cast<uint32_t>(pid));
     mIpc->setLastTransactionBinderFlags(static_cast<int32_t>(flags));

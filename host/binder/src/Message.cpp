@@ -18,6 +18,13 @@ namespace runtime {
 
 Message::~Message() { free(data); }
 
+void Message::reset() {
+    free(data);
+    data = nullptr;
+    offsets.clear();
+    h = wire::MsgHeader{};
+}
+
 bool decodeHeader(const void* bytes, size_t n, wire::MsgHeader* out) {
     if (n != sizeof(wire::MsgHeader)) return false;
     memcpy(out, bytes, sizeof(*out));
@@ -31,11 +38,10 @@ bool decodeHeader(const void* bytes, size_t n, wire::MsgHeader* out) {
     return true;
 }
 
-bool readMessage(int fd, Message* msg) {
-    uint8_t raw[sizeof(wire::MsgHeader)];
-    if (!wire::recvAll(fd, raw, sizeof(raw)) || !decodeHeader(raw, sizeof(raw), &msg->h)) {
-        return false;
-    }
+namespace {
+
+// The data and offsets that follow the header in msg->h.
+bool readBody(int fd, Message* msg) {
     const wire::MsgHeader& h = msg->h;
     if (h.dataSize > 0) {
         msg->data = static_cast<uint8_t*>(malloc(h.dataSize));
@@ -46,6 +52,21 @@ bool readMessage(int fd, Message* msg) {
         if (!wire::recvAll(fd, msg->offsets.data(), h.objCount * sizeof(uint64_t))) return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool readMessage(int fd, Message* msg) {
+    uint8_t raw[sizeof(wire::MsgHeader)];
+    return wire::recvAll(fd, raw, sizeof(raw)) && decodeHeader(raw, sizeof(raw), &msg->h) &&
+           readBody(fd, msg);
+}
+
+int readMessageWithin(int fd, Message* msg) {
+    uint8_t raw[sizeof(wire::MsgHeader)];
+    const int got = wire::recvWithin(fd, raw, sizeof(raw));
+    if (got <= 0) return got;
+    return decodeHeader(raw, sizeof(raw), &msg->h) && readBody(fd, msg) ? 1 : -1;
 }
 
 size_t payloadSize(const Parcel& p) {

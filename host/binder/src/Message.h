@@ -23,10 +23,15 @@ struct Message {
     Message(const Message&) = delete;
     Message& operator=(const Message&) = delete;
     ~Message();
+    void reset();  // empty again, for the next read
 };
 
 // Reads one whole message; false on EOF, error, bad magic or a size above the limit.
 bool readMessage(int fd, Message* msg);
+
+// As readMessage, on a channel with a receive timeout: 0 when no message began in time (nothing
+// was read), 1 read, -1 as readMessage's false.
+int readMessageWithin(int fd, Message* msg);
 
 // Sends a header with `payload`'s data and object offsets (none when null).
 bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags, int32_t status,

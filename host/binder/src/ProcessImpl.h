@@ -106,7 +106,8 @@ struct IoItem {
 // How long a connection may take to say what it is for, or to finish a header it started.
 constexpr std::chrono::seconds kStallLimit{2};
 
-// A call channel that another process opened to this one; pool threads read it in turn.
+// A call channel that another process opened to this one; pool threads read it in turn (the
+// one that answered a call may go on reading it, see runChannel).
 struct PoolChannel {
     int fd;
     pid_t pid;
@@ -172,7 +173,12 @@ public:
     bool poolStarted = false;
     size_t maxThreads = kDefaultMaxThreads;
     size_t spawned = 0;
-    size_t idle = 0;
+    std::atomic<size_t> idle{0};  // pool threads waiting on poolEpoll; written under lock
+    // Set under lock once the endpoint is up: 1 context manager, 2 other process; then
+    // `rootSeen` is the BOARD_ROOT it listens under (kept in `roots`, never freed).
+    std::atomic<int> ready{0};
+    std::atomic<const std::string*> rootSeen{nullptr};
+    std::vector<std::unique_ptr<const std::string>> roots;
 
     Mutex workLock;  // Rank::Work
     std::deque<std::function<void()>> work;
@@ -210,6 +216,7 @@ public:
     // Endpoint.cpp: the endpoint and the I/O thread that reads the control channels.
     bool ensureEndpoint();
     bool rootChanged();  // under lock
+    void publishRoot();  // under lock: rootSeen becomes rootVariable
     void listenAgain();  // under lock: listens in the board root now in force
     void ioLoop();
     IoItem* watch(IoItem item);  // the I/O thread reads item.fd from now on
@@ -237,6 +244,7 @@ public:
 
     // ThreadPool.cpp: pool threads and one-way ordering.
     void poolLoop();
+    void runChannel(PoolChannel* ch);  // serves a call channel that epoll handed this thread
     void spawn();
     void queueWork(std::function<void()> fn);
     void dispatchAsync(AsyncCall call, uint64_t id, void (*rearm)(void*), void* rearmArg);

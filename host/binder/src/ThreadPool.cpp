@@ -1,5 +1,7 @@
 // The thread pool: pool threads take call channels (and queued work such as obituaries) from
-// one epoll set in turn, and one-way calls to one object run one after the other, in order.
+// one epoll set in turn, and one-way calls to one object run one after the other, in order. A
+// thread that answered a call reads that channel itself for the caller's next one (two system
+// calls a call, no hand-over) while another thread waits on the set.
 #include <pthread.h>
 #include <stdio.h>
 #include <sys/epoll.h>
@@ -109,23 +111,57 @@ void Impl::poolLoop() {
                 lockorder::Held order(Rank::Handover);
                 std::lock_guard<std::mutex> l(ch->handover);
             }
-            runtime::Message msg;
-            if (!runtime::readMessage(ch->fd, &msg)) {
-                // The calling thread went away (or sent garbage): drop its channel.
-                epoll_ctl(poolEpoll, EPOLL_CTL_DEL, ch->fd, nullptr);
-                close(ch->fd);
-                untrack(ch);
-            } else if (msg.h.kind == wire::TRANSACTION) {
-                runtime::serve(ch->fd, ch->pid, ch->uid, &msg, rearmPoolChannel, ch);
-            } else {
-                rearmPoolChannel(ch);
-            }
+            runChannel(ch);
         }
         gPoolBusy.fetch_sub(1);
         {
             Lock l(lock, Rank::Endpoint);
             idle++;
         }
+    }
+}
+
+void Impl::runChannel(PoolChannel* ch) {
+    // After a call the caller's next one usually follows at once: this thread stays on the
+    // channel and reads it directly, as long as another pool thread waits on the set for the
+    // other channels (it goes back once none does, or when the caller stays quiet a while).
+    runtime::Message msg;
+    bool ok = runtime::readMessage(ch->fd, &msg);
+    for (;;) {
+        if (!ok) {
+            // The calling thread went away (or sent garbage): drop its channel.
+            epoll_ctl(poolEpoll, EPOLL_CTL_DEL, ch->fd, nullptr);
+            close(ch->fd);
+            untrack(ch);
+            return;
+        }
+        if (msg.h.kind != wire::TRANSACTION) {
+            rearmPoolChannel(ch);
+            return;
+        }
+        if ((msg.h.flags & IBinder::FLAG_ONEWAY) != 0) {
+            runtime::serve(ch->fd, ch->pid, ch->uid, &msg, rearmPoolChannel, ch);
+            return;
+        }
+        runtime::serve(ch->fd, ch->pid, ch->uid, &msg, nullptr, nullptr);
+        if (idle.load() == 0) {
+            rearmPoolChannel(ch);
+            return;
+        }
+        // Not busy while it waits: exit need not wait for a caller that stays quiet.
+        gPoolBusy.fetch_sub(1);
+        msg.reset();
+        const int got = runtime::readMessageWithin(ch->fd, &msg);
+        gPoolBusy.fetch_add(1);
+        if (got == 0) {
+            rearmPoolChannel(ch);
+            return;
+        }
+        if (gPoolExiting.load()) {
+            gPoolBusy.fetch_sub(1);
+            for (;;) pause();  // exit ends the thread
+        }
+        ok = got > 0;
     }
 }
 

@@ -150,7 +150,7 @@ bool recvAll(int fd, void* buf, size_t n) {
         const ssize_t r = recv(fd, p, n, MSG_WAITALL);
         if (r == 0) return false;
         if (r < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
             return false;
         }
         p += r;
@@ -159,12 +159,28 @@ bool recvAll(int fd, void* buf, size_t n) {
     return true;
 }
 
+int recvWithin(int fd, void* buf, size_t n) {
+    ssize_t r;
+    do {
+        r = recv(fd, buf, n, MSG_WAITALL);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+    if (r == 0) return -1;
+    const size_t got = static_cast<size_t>(r);
+    return got == n || recvAll(fd, static_cast<char*>(buf) + got, n - got) ? 1 : -1;
+}
+
 bool sendNow(int fd, const void* buf, size_t n) {
     ssize_t r;
     do {
         r = send(fd, buf, n, MSG_DONTWAIT | MSG_NOSIGNAL);
     } while (r < 0 && errno == EINTR);
     return r == static_cast<ssize_t>(n);
+}
+
+void waitOnCall(int fd) {
+    timeval tv{0, 5000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof(tv));
 }
 
 void limitSendWait(int fd) {

@@ -75,7 +75,16 @@ int openChannel(const std::string& path, uint64_t use, pid_t expectPid, pid_t* p
 // Whole-buffer I/O; false on EOF or error.
 bool sendAll(int fd, const void* a, size_t na, const void* b = nullptr, size_t nb = 0,
              const void* c = nullptr, size_t nc = 0);
+// Waits on through a socket's receive timeout (see waitOnCall).
 bool recvAll(int fd, void* buf, size_t n);
+
+// Reads all `n` bytes, giving up only when none arrived within the socket's receive timeout:
+// 1 read, 0 nothing came in time, -1 EOF or error.
+int recvWithin(int fd, void* buf, size_t n);
+
+// A receive timeout of 5 ms on a call channel: a pool thread that waits on it for the caller's
+// next call goes back to the pool in time when the caller stays quiet.
+void waitOnCall(int fd);
 
 // Sends all `n` bytes at once without waiting; false when the socket would block (or did not
 // take them all) or failed.

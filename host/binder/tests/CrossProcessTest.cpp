@@ -100,6 +100,49 @@ TEST_F(CrossProcessService, BusyPoolGrowsForTheNextCall) {
     for (std::thread& t : blocked) t.join();
 }
 
+TEST_F(CrossProcess, FullPoolAnswersANewCallerWhileAThreadWaitsOnAQuietOne) {
+    // Two pool threads. The one that served the quiet caller may wait on that caller's channel
+    // for its next call; with the other one blocked, a new caller must still get an answer.
+    std::unique_ptr<Child> child = std::make_unique<Child>([] {
+        ProcessState::self()->setThreadPoolMaxThreadCount(1);
+        serveForever("test.small", new ScriptedService);
+    });
+    sp<IBinder> svc = waitService("test.small");
+    ASSERT_NE(svc, nullptr);
+
+    std::mutex m;
+    std::condition_variable cv;
+    bool quit = false;
+    std::atomic<bool> quietCalled{false}, answered{false};
+    // Keeps its channel open, without calling again, until the end.
+    std::thread quiet([&] {
+        expectEcho(svc, 1);
+        quietCalled = true;
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return quit; });
+    });
+    ASSERT_TRUE(eventually([&] { return quietCalled.load(); }));
+    std::thread blocked([svc] {
+        Parcel d, r;
+        svc->transact(BLOCK, d, &r);
+    });
+    usleep(50 * 1000);
+    std::thread fresh([&] {
+        expectEcho(svc, 5);
+        answered = true;
+    });
+    EXPECT_TRUE(eventually([&] { return answered.load(); }, 10000));
+    child->kill();  // ends the blocked call (and the new one, had it hung)
+    {
+        std::lock_guard<std::mutex> l(m);
+        quit = true;
+    }
+    cv.notify_all();
+    quiet.join();
+    blocked.join();
+    fresh.join();
+}
+
 TEST_F(CrossProcess, ServiceManagerListsReplacesAndLooksUp) {
     std::unique_ptr<Child> a, b;
     fork("test.a", &a);

@@ -2,6 +2,7 @@
 #ifndef ANDROID_BPBINDER_H
 #define ANDROID_BPBINDER_H
 
+#include <atomic>
 #include <vector>
 
 #include <binder/IBinder.h>
@@ -70,7 +71,7 @@ private:
 
     const int32_t mHandle;
     mutable Mutex mLock;
-    bool mAlive;
+    std::atomic<bool> mAlive;  // written under mLock; a call reads it without
     bool mObitsSent;
     mutable bool mDescriptorFetched = false;
     std::vector<Obituary> mObituaries;
