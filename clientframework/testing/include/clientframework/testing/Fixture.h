@@ -65,7 +65,10 @@ inline sp<IBinder> waitForService(const char* name, int timeoutMs = 10000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
         sp<IBinder> b = defaultServiceManager()->checkService(String16(name));
-        if (b != nullptr) return b;
+        // The entry of a process just killed stays until its obituary reaches the service
+        // manager, and this process may not have seen that death either: only a binder that
+        // answers is the new one.
+        if (b != nullptr && b->pingBinder() == NO_ERROR) return b;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return nullptr;
