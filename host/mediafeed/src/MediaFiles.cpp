@@ -6,37 +6,6 @@
 
 namespace mediafeed {
 
-namespace {
-
-// f(begin, end) for each NAL unit behind a 3-byte start code; the zeros before a code belong
-// to the code.
-template <typename F>
-void for_each_nal(const Bytes& s, F f) {
-    const uint8_t* d = s.data();
-    const size_t n = s.size();
-    size_t start = SIZE_MAX;
-    size_t i = 0;  // the first place a code may begin
-    while (i + 3 <= n) {
-        const void* one = memchr(d + i + 2, 1, n - i - 2);
-        if (one == nullptr) break;
-        const size_t j = static_cast<size_t>(static_cast<const uint8_t*>(one) - d);
-        if (d[j - 1] != 0 || d[j - 2] != 0) {
-            i = j - 1;
-            continue;
-        }
-        if (start != SIZE_MAX) {
-            size_t end = j - 2;
-            while (end > start && d[end - 1] == 0) --end;
-            f(start, end);
-        }
-        i = j + 1;
-        start = i;
-    }
-    if (start != SIZE_MAX && start < n) f(start, n);
-}
-
-}  // namespace
-
 bool read_file(const std::string& path, Bytes* out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -81,35 +50,83 @@ std::vector<Bytes> read_adts_frames(const std::string& path, int* sample_rate) {
     return frames;
 }
 
+// Each NAL follows a 3-byte start code; the zeros before a code belong to the code.
+bool AccessUnitReader::next_nal(size_t* begin, size_t* end) {
+    const uint8_t* d = mStream.data();
+    const size_t n = mStream.size();
+    while (mScan + 3 <= n) {
+        const void* one = memchr(d + mScan + 2, 1, n - mScan - 2);
+        if (one == nullptr) break;
+        const size_t j = static_cast<size_t>(static_cast<const uint8_t*>(one) - d);
+        if (d[j - 1] != 0 || d[j - 2] != 0) {
+            mScan = j - 1;
+            continue;
+        }
+        const size_t start = mStart;
+        mScan = j + 1;
+        mStart = mScan;
+        if (start != SIZE_MAX) {
+            size_t e = j - 2;
+            while (e > start && d[e - 1] == 0) --e;
+            *begin = start;
+            *end = e;
+            return true;
+        }
+    }
+    mScan = n;
+    if (mStart == SIZE_MAX || mStart >= n) return false;
+    *begin = mStart;
+    *end = n;
+    mStart = SIZE_MAX;
+    return true;
+}
+
+bool AccessUnitReader::next(Bytes* unit) {
+    static const uint8_t kStart[4] = {0, 0, 0, 1};
+    unit->clear();
+    bool has_vcl = false;
+    for (;;) {
+        size_t b = 0;
+        size_t e = 0;
+        if (mPending) {
+            mPending = false;
+            b = mPendingBegin;
+            e = mPendingEnd;
+        } else if (!next_nal(&b, &e)) {
+            return !unit->empty();
+        }
+        if (b == e) continue;
+        const uint8_t* nal = mStream.data() + b;
+        int type = nal[0] & 0x1F;
+        bool vcl = type >= 1 && type <= 5;
+        // A new unit starts at a non-VCL NAL after a picture, or at a first slice (first_mb 0).
+        bool first_slice = vcl && e - b > 1 && (nal[1] & 0x80) != 0;
+        if (has_vcl && (!vcl || first_slice)) {
+            mPending = true;
+            mPendingBegin = b;
+            mPendingEnd = e;
+            return true;
+        }
+        unit->insert(unit->end(), kStart, kStart + 4);
+        unit->insert(unit->end(), nal, nal + (e - b));
+        has_vcl = has_vcl || vcl;
+    }
+}
+
 std::vector<Bytes> split_annexb(const Bytes& s) {
     std::vector<Bytes> nals;
-    for_each_nal(s, [&](size_t b, size_t e) { nals.emplace_back(s.begin() + b, s.begin() + e); });
+    AccessUnitReader r(s);
+    size_t b = 0;
+    size_t e = 0;
+    while (r.next_nal(&b, &e)) nals.emplace_back(s.begin() + b, s.begin() + e);
     return nals;
 }
 
 std::vector<Bytes> annexb_access_units(const Bytes& stream) {
     std::vector<Bytes> units;
-    Bytes current;
-    bool has_vcl = false;
-    for_each_nal(stream, [&](size_t b, size_t e) {
-        if (b == e) return;
-        const uint8_t* nal = stream.data() + b;
-        int type = nal[0] & 0x1F;
-        bool vcl = type >= 1 && type <= 5;
-        // A new unit starts at a non-VCL NAL after a picture, or at a first slice (first_mb 0).
-        bool first_slice = vcl && e - b > 1 && (nal[1] & 0x80) != 0;
-        bool starts = has_vcl && (!vcl || first_slice);
-        if (starts) {
-            units.push_back(std::move(current));
-            current.clear();
-            has_vcl = false;
-        }
-        static const uint8_t kStart[4] = {0, 0, 0, 1};
-        current.insert(current.end(), kStart, kStart + 4);
-        current.insert(current.end(), nal, nal + (e - b));
-        has_vcl = has_vcl || vcl;
-    });
-    if (!current.empty()) units.push_back(std::move(current));
+    AccessUnitReader r(stream);
+    Bytes unit;
+    while (r.next(&unit)) units.push_back(unit);
     return units;
 }
 
