@@ -43,7 +43,7 @@ std::map<std::string, std::string> options(int argc, char** argv) {
 
 // ---- the server side ----
 
-std::vector<mediafeed::Bytes> g_units;
+mediafeed::Bytes g_stream;
 std::string g_h264;
 std::string g_aac;
 std::thread g_video;
@@ -68,23 +68,31 @@ int items_of(const mediafeed::Bytes& u) {
 }
 
 int video_open() {
-    // The file is read and split here, when the first PLAY starts the pipeline, so that this work
-    // falls inside the measured window as the reference server's parsing does.
-    if (g_units.empty()) {
-        mediafeed::Bytes stream;
-        if (!mediafeed::read_file(g_h264, &stream)) return -1;
-        g_units = mediafeed::annexb_access_units(stream);
-        if (g_units.empty()) return -1;
+    // The file is read when the first PLAY starts the pipeline and split unit by unit as it
+    // plays, as the reference server's parser does: all of it inside the measured window.
+    if (g_stream.empty()) {
+        mediafeed::Bytes unit;
+        if (!mediafeed::read_file(g_h264, &g_stream)) return -1;
+        if (!mediafeed::AccessUnitReader(g_stream).next(&unit)) {
+            g_stream.clear();
+            return -1;
+        }
     }
     g_video_run = true;
     g_video = std::thread([] {
+        std::unique_ptr<mediafeed::AccessUnitReader> units(new mediafeed::AccessUnitReader(g_stream));
+        mediafeed::Bytes unit;
         auto next = Clock::now();
-        for (size_t i = 0; g_video_run; i = (i + 1) % g_units.size()) {
+        while (g_video_run) {
+            if (!units->next(&unit)) {  // at the end: from the start again
+                units.reset(new mediafeed::AccessUnitReader(g_stream));
+                if (!units->next(&unit)) break;
+            }
             if (g_record_pushes) {
                 std::lock_guard<std::mutex> g(g_push_lock);
-                for (int k = 0; k < items_of(g_units[i]); ++k) g_push_times.push_back(Clock::now());
+                for (int k = 0; k < items_of(unit); ++k) g_push_times.push_back(Clock::now());
             }
-            streamtap_handle_unit(g_units[i].data(), g_units[i].size());
+            streamtap_handle_unit(unit.data(), unit.size());
             next += std::chrono::milliseconds(40);
             std::this_thread::sleep_until(next);
         }
