@@ -368,6 +368,69 @@ def adec_seeds():
     }
 
 
+# The JSON channel table: a root object with "ATV_Ch_Table" and "DTV_Ch_Table" arrays of items.
+def json_table_seeds():
+    import json
+    atv_full = {"afc_enable": True, "aft_offset": -2, "audio_std": "DK", "frequency": 45200,
+                "prog_name": "abc", "prog_num": 3, "video_std": "SECAM"}
+    dtv_full = {"RF_CH": 34, "audio_pid": 4130, "audio_type": 3, "frequency": 578000, "lcn": 7, "nid": 12290,
+                "nit_ver": 4, "onid": 8916, "pat_ver": 6, "pcr_pid": 4129, "pmt_pid": 4128, "pmt_ver": 9,
+                "prog_cnt": 2, "prog_name": "Channel One", "prog_num": 5, "prog_type": "RADIO",
+                "qam_mode": "256QAM", "sdt_ver": 11, "service_id": 1601, "symbol_rate": 6875, "tsid": 1025,
+                "video_pid": 4129, "video_type": 27, "bandwidth": "BW_8MHZ"}
+
+    def doc(value):
+        return json.dumps(value, indent=1).encode()
+
+    ten = [atv_full] + [{"prog_num": 9}] * 9
+    return {
+        "both-tables": doc({"ATV_Ch_Table": [atv_full], "DTV_Ch_Table": [dtv_full], "version": 1}),
+        "ten-atv": doc({"ATV_Ch_Table": ten}),
+        "names": doc({"ATV_Ch_Table": [{"audio_std": n, "video_std": v} for n, v in
+                                       (("NOTSTANDARD", "AUTO"), ("XX", "NOTSTANDARD"), ("M_EIA_J", "PAL_60"))],
+                      "DTV_Ch_Table": [{"prog_type": t, "qam_mode": q, "bandwidth": b} for t, q, b in
+                                       (("DATA", "128QAM", "BW_AUTO"), ("TV", "512QAM", "BW_9MHZ"))]}),
+        "defaults": doc({"ATV_Ch_Table": [{}], "DTV_Ch_Table": [{}, 7, "x", None]}),
+        "wrong-types": doc({"ATV_Ch_Table": [{"frequency": "45200", "prog_name": 12, "afc_enable": 1,
+                                              "video_std": ["PAL"], "other": {}}],
+                            "DTV_Ch_Table": [{"frequency": 1e300, "symbol_rate": -1e300, "tsid": 70000,
+                                              "prog_num": 2.9, "RF_CH": -1.5}]}),
+        "root-array": doc([{"ATV_Ch_Table": [{}]}]),
+        "empty-atv": doc({"ATV_Ch_Table": [], "DTV_Ch_Table": [{"prog_name": "DTV"}]}),
+        "duplicate-key": b'{"ATV_Ch_Table": [{"prog_num": 1, "prog_num": 2}]}',
+        "escapes": b'{"ATV_Ch_Table": [{"prog_name": "A\\u00e9\\ud83d\\ude00\\n\\"q"}], '
+                   b'"DTV_Ch_Table": [{"prog_name": "\\u0000x"}]} /* comment */',
+        "not-json": b"{",
+    }
+
+
+# tvprobe's pipe: reads of at most 128 bytes (a byte n, then n % 128 + 1 bytes), holding lines
+# "TYPE CMD [P0 ... P15]"; type 17 is the agent's direct-command suite.
+def pipe_reads(text):
+    data = text.encode() if isinstance(text, str) else text
+    out = b""
+    for i in range(0, len(data), 128):
+        part = data[i:i + 128]
+        out += bytes([len(part) - 1]) + part
+    return out
+
+
+def pipe_commands_seeds():
+    seeds = {"cmd-%d" % c: pipe_reads("17 %d 0 1\n" % c) for c in
+             (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33,
+              44, 45, 88, 89, 90, 91, 92, 93, 94, 96, 97)}
+    seeds.update({
+        "set-source-dtv": pipe_reads("17 1 1\r\n"),
+        "all-params": pipe_reads("17 89 " + " ".join(str(p) for p in range(1, 17)) + "\n"),
+        "extremes": pipe_reads("17 92 -2147483648 2147483647 +5\n15 1\n47 3\n"),
+        "bad-lines": pipe_reads("17\nx y\n17 1 2147483648\n17 1 " + "1 " * 17 + "\n\t \n"),
+        "split": pipe_reads("17 8 ") + pipe_reads("0\n17 2\n"),
+        "over-long": pipe_reads("17 1 " + "0" * 1100 + "\n17 8\n"),
+        "nul-in-line": pipe_reads(b"17 8\x00 1\n"),
+    })
+    return seeds
+
+
 def uart_reads(*frames):
     return b"".join(bytes([len(f)]) + f for f in frames)
 
@@ -437,6 +500,8 @@ def main():
     write_all(os.path.join(seeds, "boot_env"), boot_env_seeds())
     write_all(os.path.join(seeds, "png_surface"), png_seeds())
     write_all(os.path.join(seeds, "adec_ring"), adec_seeds())
+    write_all(os.path.join(seeds, "json_table"), json_table_seeds())
+    write_all(os.path.join(seeds, "pipe_commands"), pipe_commands_seeds())
     tmp = os.path.join(out, "tmp")
     os.makedirs(tmp, exist_ok=True)
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", TMPDIR=tmp)
