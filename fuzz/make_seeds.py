@@ -454,6 +454,11 @@ def regressions():
             "release-int64-min": header(ACQUIRE, target=1, arg=THIS_OBJECT)
             + header(RELEASE, target=-(1 << 63) & 0xFFFFFFFFFFFFFFFF, arg=THIS_OBJECT),
         },
+        "hdcp2_ts": {
+            # one call of two all-zero packets: the first header matched the fast path's "no packet
+            # yet" word before the sync byte was checked, with no PID state behind it
+            "zero-packet-first": bytes(188 * 2) + bytes([0]),
+        },
         "parcel_read": {
             # readString16 at an odd position: misaligned char16_t loads
             "string16-odd-position": bytes([21, 29, 10]) + b"\0" * 5 + i32(2) + b"x\0y\0\0\0" + bytes([3]),

@@ -251,7 +251,10 @@ int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, u
     constexpr uint8_t kFastMaskBytes[4] = {0xFF, 0x5F, 0xFF, 0x30};
     uint32_t fastMask;
     memcpy(&fastMask, kFastMaskBytes, 4);
-    uint32_t fastWord = 0;  // never matches: the sync byte is not 0
+    // Matches no header: it has bits only outside the mask. (0 would match a packet whose first
+    // bytes are zero before its sync byte is checked.)
+    const uint32_t kNoMatch = ~fastMask;
+    uint32_t fastWord = kNoMatch;
     PID_STATE* fastState = nullptr;
 
     uint32_t done = 0;
@@ -307,7 +310,7 @@ int hapi_hdcp2::_hapi_HDCP2_sw_decrypt_TS(const uint8_t* src, uint32_t srcLen, u
             fastState = state;
         } else {
             // The PID's counters may have gone with a new PES header.
-            if (state == fastState) fastWord = 0;
+            if (state == fastState) fastWord = kNoMatch;
             if (!inPlace) memcpy(out, in, kTs);
         }
     }

@@ -214,6 +214,29 @@ TEST_F(Hdcp2Test, LostSyncStopsAtTheBadPacket) {
     EXPECT_EQ(Bytes(out.begin() + 376, out.end()), Bytes(src.begin() + 376, src.end()));
 }
 
+// A packet of zeros has no sync byte either, wherever it comes: first of all, or after a PES
+// without counters has ended the PID's encrypted run.
+TEST_F(Hdcp2Test, ZeroPacketIsLostSyncWhereverItComes) {
+    struct Case {
+        const char* what;
+        bool encryptedBefore;
+        bool clearPesBefore;
+    } cases[] = {{"first packet", false, false}, {"after a clear PES", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Bytes> plain, enc;
+        if (c.encryptedBefore) addPes({0x100, 1, 2, 400}, {}, &plain, &enc);
+        if (c.clearPesBefore) addPes({0x100, 1, 2, 400, false}, {}, &plain, &enc);
+        const size_t good = enc.size() * kTs;
+        enc.push_back(Bytes(kTs, 0));
+        enc.push_back(Bytes(kTs, 0));
+        Bytes src = join(enc), out;
+        EXPECT_EQ(decrypt(src, &out), 0);
+        EXPECT_EQ(Bytes(out.begin(), out.begin() + good), join(plain));
+        EXPECT_EQ(Bytes(out.begin() + good, out.end()), Bytes(src.begin() + good, src.end()));
+    }
+}
+
 TEST_F(Hdcp2Test, PesWithoutCountersLeavesThePidAlone) {
     std::vector<Bytes> plain, enc;
     addPes({0x100, 1, 2, 400, false}, {}, &plain, &enc);
