@@ -8,13 +8,7 @@ IMPLEMENT_META_INTERFACE(TimerManagerClient, "halvo.ITimerManagerClient");
 
 status_t BnTimerManagerClient::onTransact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags) {
     switch (code) {
-#define TIMERMANAGER_EVENT_STUB(code, constant, op, slot)                                                    \
-    case code:                                                                                         \
-        return clientframework::receiveEvent(this, data, [this](int32_t nEvt, int32_t ext1, int32_t ext2) { \
-            op(nEvt, ext1, ext2);                                                                      \
-        });
-        TIMERMANAGER_EVENTS(TIMERMANAGER_EVENT_STUB)
-#undef TIMERMANAGER_EVENT_STUB
+        TIMERMANAGER_EVENTS(CF_EVENT_STUB_CASE)
         case EVENT_TIMER_TIME_ZONE_CHG:
             if (!data.checkInterface(this)) return PERMISSION_DENIED;
             PostEvent_TimeZoneChg(0, 0, 0, data);

@@ -8,13 +8,7 @@ IMPLEMENT_META_INTERFACE(TvManagerClient, "halvo.ITvManagerClient");
 
 status_t BnTvManagerClient::onTransact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags) {
     switch (code) {
-#define TVMANAGER_EVENT_STUB(code, constant, op, slot)                                                    \
-    case code:                                                                                         \
-        return clientframework::receiveEvent(this, data, [this](int32_t nEvt, int32_t ext1, int32_t ext2) { \
-            op(nEvt, ext1, ext2);                                                                      \
-        });
-        TVMANAGER_EVENTS(TVMANAGER_EVENT_STUB)
-#undef TVMANAGER_EVENT_STUB
+        TVMANAGER_EVENTS(CF_EVENT_STUB_CASE)
         default:
             clientframework::logUnknownCode("ITvManagerClient", code);
             return BBinder::onTransact(code, data, reply, flags);

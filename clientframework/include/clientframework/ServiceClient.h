@@ -124,4 +124,12 @@ android::status_t receiveEvent(android::IBinder* self, const android::Parcel& da
     return android::NO_ERROR;
 }
 
+// One stub case per row of an event table E(code, constant, operation, slot), inside a member
+// of the stub.
+#define CF_EVENT_STUB_CASE(code, constant, op, slot)                                                             \
+    case code:                                                                                                \
+        return ::clientframework::receiveEvent(this, data, [this](int32_t nEvt, int32_t ext1, int32_t ext2) { \
+            op(nEvt, ext1, ext2);                                                                             \
+        });
+
 }  // namespace clientframework
