@@ -134,23 +134,26 @@ void* uncached(uint32_t physical) { return HvOS_PA2KSEG1(physical, 0); }
 
 void* pa(uint32_t physical) { return reinterpret_cast<void*>(static_cast<uintptr_t>(physical)); }
 
-void readRings(HvAdecHandle* h, uint32_t madBase, bool log) {
-    getInfo(h, kInfoEsBase, &h->u32EsBase);
-    getInfo(h, kInfoEsSize, &h->u32EsSize);
-    if (log)
-        LOGI("ID %d ES  base=%p, Size=0x%lx (%lu)", h->s32DecId, pa(h->u32EsBase),
-             static_cast<unsigned long>(h->u32EsSize), static_cast<unsigned long>(h->u32EsSize));
+// Both rings' pointers back to their starts, from their bases and sizes.
+void rewindRings(HvAdecHandle* h, uint32_t madBase) {
     h->u32EsWrite = h->u32EsBase;
     h->u32EsEnd = h->u32EsBase + h->u32EsSize;
     h->u32EsOffset = h->u32EsBase - madBase;
-    getInfo(h, kInfoPcmBase, &h->u32PcmBase);
-    getInfo(h, kInfoPcmSize, &h->u32PcmSize);
-    if (log)
-        LOGI("ID %d PCM base=%p, Size=0x%lx (%lu)", h->s32DecId, pa(h->u32PcmBase),
-             static_cast<unsigned long>(h->u32PcmSize), static_cast<unsigned long>(h->u32PcmSize));
     h->u32PcmRead = h->u32PcmBase;
     h->u32PcmEnd = h->u32PcmBase + h->u32PcmSize;
     h->u32PcmOffset = h->u32PcmBase - madBase;
+}
+
+void readRings(HvAdecHandle* h, uint32_t madBase) {
+    getInfo(h, kInfoEsBase, &h->u32EsBase);
+    getInfo(h, kInfoEsSize, &h->u32EsSize);
+    LOGI("ID %d ES  base=%p, Size=0x%lx (%lu)", h->s32DecId, pa(h->u32EsBase),
+         static_cast<unsigned long>(h->u32EsSize), static_cast<unsigned long>(h->u32EsSize));
+    getInfo(h, kInfoPcmBase, &h->u32PcmBase);
+    getInfo(h, kInfoPcmSize, &h->u32PcmSize);
+    LOGI("ID %d PCM base=%p, Size=0x%lx (%lu)", h->s32DecId, pa(h->u32PcmBase),
+         static_cast<unsigned long>(h->u32PcmSize), static_cast<unsigned long>(h->u32PcmSize));
+    rewindRings(h, madBase);
 }
 
 }  // namespace
@@ -242,7 +245,7 @@ int HvAdecInit(HvAdecHandle* h) {
     uint32_t mad = 0;
     getInfo(h, kInfoMadBase, &mad);
     LOGI("ID %d MAD base=%p", h->s32DecId, pa(mad));
-    readRings(h, mad, true);
+    readRings(h, mad);
     setParam(h, kParamEsWrite, h->u32EsOffset);
     setParam(h, kParamFrames, 1);
     setParam(h, kParamEnable, 1);
@@ -255,12 +258,7 @@ int HvAdecReset(HvAdecHandle* h) {
     if (h == nullptr) return HVADEC_NULL_POINTER;
     uint32_t mad = 0;
     getInfo(h, kInfoMadBase, &mad);
-    h->u32EsWrite = h->u32EsBase;
-    h->u32PcmRead = h->u32PcmBase;
-    h->u32EsEnd = h->u32EsBase + h->u32EsSize;
-    h->u32PcmEnd = h->u32PcmBase + h->u32PcmSize;
-    h->u32EsOffset = h->u32EsBase - mad;
-    h->u32PcmOffset = h->u32PcmBase - mad;
+    rewindRings(h, mad);
     setParam(h, kParamEsWrite, h->u32EsOffset);
     h->u32PcmCounter = 0;
     return HVADEC_OK;

@@ -664,17 +664,14 @@ extern "C" int HApi_AUDIO_SetAudioParam2(uint8_t id, uint32_t code, uintptr_t va
     int ok = 0;
     const void* data = nullptr;
     size_t length = 0;
-    {
-        std::lock_guard<std::mutex> g(dsp().lock);
-        if (id < chipdrv::sim::kAudioSlots && !injectedFault("HApi_AUDIO_SetAudioParam2", code)) {
-            ok = chipdrv::setParam(dsp().slots[id], code, value);
-            if (ok && (code == 12 || code == 13)) {
-                const auto& rec = code == 12 ? dsp().slots[id].record12 : dsp().slots[id].record13;
-                data = rec.data();
-                length = rec.size();
-                record("HApi_AUDIO_SetAudioParam2", {id, code, static_cast<int64_t>(value)}, ok, data, length);
-                return ok;
-            }
+    // Journalled under the lock: the record a call carried lives in the slot.
+    std::lock_guard<std::mutex> g(dsp().lock);
+    if (id < chipdrv::sim::kAudioSlots && !injectedFault("HApi_AUDIO_SetAudioParam2", code)) {
+        ok = chipdrv::setParam(dsp().slots[id], code, value);
+        if (ok && (code == 12 || code == 13)) {
+            const auto& rec = code == 12 ? dsp().slots[id].record12 : dsp().slots[id].record13;
+            data = rec.data();
+            length = rec.size();
         }
     }
     record("HApi_AUDIO_SetAudioParam2", {id, code, static_cast<int64_t>(value)}, ok, data, length);
