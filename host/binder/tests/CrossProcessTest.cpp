@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include <binder_testing/ScopedServiceManager.h>
 #include <testing/BoardRoot.h>
@@ -437,15 +438,17 @@ TEST_F(CrossProcess, OneWayCallWithABinderReturnsAtOnceAndTheBinderArrives) {
     ASSERT_NE(svc, nullptr);
     ASSERT_NE(deaf, nullptr);
 
-    std::atomic<bool> returned{false};
-    std::thread([deaf, &returned] {
+    // Shared, not on this stack: a call that does not return in time must not write into a
+    // finished test.
+    auto returned = std::make_shared<std::atomic<bool>>(false);
+    std::thread([deaf, returned] {
         sp<Callback> cb = new Callback;
         Parcel d;
         d.writeStrongBinder(cb);
         deaf->transact(HOLD, d, nullptr, IBinder::FLAG_ONEWAY);
-        returned = true;
+        *returned = true;
     }).detach();
-    EXPECT_TRUE(eventually([&] { return returned.load(); }, 5000));
+    EXPECT_TRUE(eventually([&] { return returned->load(); }, 5000));
 
     std::atomic<int> destroyed{0};
     sp<Callback> cb = new Callback(&destroyed);
