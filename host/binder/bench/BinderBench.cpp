@@ -136,6 +136,9 @@ pid_t forkChild() {
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0) {
+        // The inherited handlers must not stop the siblings or remove the root from here.
+        gChildCount = 0;
+        gRoot[0] = '\0';
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(1);
         return 0;

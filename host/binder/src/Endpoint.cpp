@@ -75,6 +75,26 @@ bool handleControlMessage(Impl* p, const MsgHeader& h, pid_t from, Peer* peer, i
     return true;
 }
 
+// The endpoint folder of the board root in force, made when missing and closed to others: only
+// this uid (and root) may reach the endpoints.
+std::string makeEndpointDir() {
+    const std::string dir = wire::endpointDir();
+    mkdir(board::path("/dev").c_str(), 0755);
+    mkdir(dir.c_str(), 0700);
+    struct stat st{};
+    if (stat(dir.c_str(), &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
+        chmod(dir.c_str(), 0700);
+    }
+    return dir;
+}
+
+// A listener at `path` that the I/O thread never waits on; -1 (errno set) when it fails.
+int listenNonBlocking(const std::string& path) {
+    const int fd = wire::listenAt(path);
+    if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return fd;
+}
+
 }  // namespace
 
 bool Impl::ensureEndpoint() {
@@ -100,15 +120,7 @@ bool Impl::ensureEndpoint() {
     }
     endpointTried = true;
 
-    const std::string dev = board::path("/dev");
-    const std::string dir = wire::endpointDir();
-    mkdir(dev.c_str(), 0755);
-    mkdir(dir.c_str(), 0700);
-    // Only this uid (and root) may reach the endpoints: keep the folder closed to others.
-    struct stat st{};
-    if (stat(dir.c_str(), &st) == 0 && st.st_uid == geteuid() && (st.st_mode & 077) != 0) {
-        chmod(dir.c_str(), 0700);
-    }
+    const std::string dir = makeEndpointDir();
 
     const std::string path =
             wire::endpointPath(contextManager ? "servicemanager" : std::to_string(selfPid));
@@ -121,13 +133,11 @@ bool Impl::ensureEndpoint() {
             return false;
         }
     }
-    listenFd = wire::listenAt(path);
+    listenFd = listenNonBlocking(path);
     if (listenFd < 0) {
         ALOGE("cannot listen at %s: %s", path.c_str(), strerror(errno));
         return false;
     }
-    int fl = fcntl(listenFd, F_GETFL);
-    fcntl(listenFd, F_SETFL, fl | O_NONBLOCK);
 
     ioEpoll = epoll_create1(EPOLL_CLOEXEC);
     poolEpoll = epoll_create1(EPOLL_CLOEXEC);
@@ -186,12 +196,9 @@ bool Impl::rootChanged() {
 }
 
 void Impl::listenAgain() {
-    const std::string dir = wire::endpointDir();
-    mkdir(board::path("/dev").c_str(), 0755);
-    mkdir(dir.c_str(), 0700);
-    const int fd = wire::listenAt(wire::endpointPath(std::to_string(selfPid)));
+    const std::string dir = makeEndpointDir();
+    const int fd = listenNonBlocking(wire::endpointPath(std::to_string(selfPid)));
     if (fd < 0) return;
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     watch(IoItem{IoItem::LISTEN, fd, 0, 0, nullptr});
     endpointDir = dir;
 }

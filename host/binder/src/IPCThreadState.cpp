@@ -154,6 +154,11 @@ void waitAck(int fd) {
 
 void ack(int fd) { runtime::sendMessage(fd, wire::ACK, 0, 0, 0, 0, nullptr); }
 
+// A calling identity as the tokens of clearCallingIdentity and restoreCallingIdentity hold it.
+int64_t identityToken(pid_t pid, uid_t uid) {
+    return (static_cast<int64_t>(uid) << 32) | static_cast<uint32_t>(pid);
+}
+
 }  // namespace
 
 namespace runtime {
@@ -219,10 +224,9 @@ Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
     // The identity as clearCallingIdentity's token, without its system calls: it is replaced
     // at once.
     : mIpc(IPCThreadState::self()),
-      mIdentity((static_cast<int64_t>(mIpc->getCallingUid()) << 32) |
-                static_cast<uint32_t>(mIpc->getCallingPid())),
+      mIdentity(identityToken(mIpc->getCallingPid(), mIpc->getCallingUid())),
       mFlags(mIpc->getLastTransactionBinderFlags()), mPolicy(mIpc->getStrictModePolicy()) {
-    mIpc->restoreCallingIdentity((static_cast<int64_t>(uid) << 32) | static_cast<uint32_t>(pid));
+    mIpc->restoreCallingIdentity(identityToken(pid, uid));
     mIpc->setLastTransactionBinderFlags(static_cast<int32_t>(flags));
 }
 
@@ -271,8 +275,7 @@ int32_t IPCThreadState::getLastTransactionBinderFlags() const {
 }
 
 int64_t IPCThreadState::clearCallingIdentity() {
-    const int64_t token = (static_cast<int64_t>(mCallingUid) << 32) |
-                          static_cast<uint32_t>(mCallingPid);
+    const int64_t token = identityToken(mCallingPid, mCallingUid);
     mCallingPid = getpid();
     mCallingUid = getuid();
     return token;

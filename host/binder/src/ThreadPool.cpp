@@ -25,6 +25,14 @@ namespace {
 std::atomic<int> gPoolBusy{0};
 std::atomic<bool> gPoolExiting{false};
 
+// Called while counted busy: once the process exits, the thread takes no new work and waits for
+// exit to end it.
+void parkIfExiting() {
+    if (!gPoolExiting.load()) return;
+    gPoolBusy.fetch_sub(1);
+    for (;;) pause();
+}
+
 void rearmPoolChannel(void* arg) {
     PoolChannel* ch = static_cast<PoolChannel*>(arg);
     lockorder::Held order(Rank::Handover);
@@ -88,10 +96,7 @@ void Impl::poolLoop() {
         if (more) spawn();
 
         gPoolBusy.fetch_add(1);
-        if (gPoolExiting.load()) {
-            gPoolBusy.fetch_sub(1);
-            for (;;) pause();  // exit ends the thread
-        }
+        parkIfExiting();
         if (ev.data.ptr == nullptr) {
             uint64_t v = 0;
             if (::read(workEvent, &v, sizeof(v)) == sizeof(v)) {
@@ -157,10 +162,7 @@ void Impl::runChannel(PoolChannel* ch) {
             rearmPoolChannel(ch);
             return;
         }
-        if (gPoolExiting.load()) {
-            gPoolBusy.fetch_sub(1);
-            for (;;) pause();  // exit ends the thread
-        }
+        parkIfExiting();
         ok = got > 0;
     }
 }
