@@ -43,8 +43,6 @@ sp<android::ChannelManager> pChannelManager;
 sp<android::PlayerImpl> pPlayerImpl;
 #endif
 
-void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
-
 struct SourceRow {
     int protocol;
     int middleware;
