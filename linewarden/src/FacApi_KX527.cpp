@@ -191,24 +191,24 @@ int FacApi_KX527::InitChannelList(int srcId, int number) {
 #ifdef LINEWARDEN_HAVE_CHANNELS
     if (pChannelManager == nullptr) return -1;
     int index;
+    int count;  // DTV services for DTV, all services for ATV
     if (srcId == 1) {
-        int count = pChannelManager->getProgramCount(2);
+        count = pChannelManager->getProgramCount(2);
         if (number > count) {
             ZLOGE("Input Number more than DTVCount=%d\n", count);
             return -1;
         }
         index = number - 1;
     } else {
-        int all = pChannelManager->getProgramCount(0);
+        count = pChannelManager->getProgramCount(0);
         int dtv = pChannelManager->getProgramCount(2);
-        if (number > all - dtv) {
-            ZLOGE("Input Number more than ATVCount=%d\n", all - dtv);
+        if (number > count - dtv) {
+            ZLOGE("Input Number more than ATVCount=%d\n", count - dtv);
             return -1;
         }
         index = number + dtv - 1;
     }
     if (index < 0) return -1;
-    int count = pChannelManager->getProgramCount(srcId == 1 ? 2 : 0);
     ZLOGE("INPUTSOURCE SrcID=%d m_nServiceCount=%d", srcId, count);
     for (int i = 0; i <= index; ++i) {
         ProgramInfoQueryCriteria q;
