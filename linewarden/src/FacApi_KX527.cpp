@@ -373,25 +373,22 @@ namespace {
 void setEnv(const char* name, const char* value, bool save) {
     android::TvManager::setEnvironment(String8(name), String8(value), save);
 }
+
+// A reset step the build switches on by a property: one saved environment setting.
+void envStepIf(const char* property, const char* log, const char* name, const char* value) {
+    if (!propertyIsOne(property) || pTvManager == nullptr) return;
+    ZLOGE("%s\n", log);
+    setEnv(name, value, true);
+}
 }  // namespace
 
 void FacApi_KX527::Reset4OpenAging() {
-    if (!propertyIsOne("ro.ZLK_EN_F1_RESET_OPENAGING") || pTvManager == nullptr) return;
-    ZLOGE("Reset4OpenAging\n");
-    setEnv("CEnv_AgingMode", "1", true);
+    envStepIf("ro.ZLK_EN_F1_RESET_OPENAGING", "Reset4OpenAging", "CEnv_AgingMode", "1");
 }
-
 void FacApi_KX527::Reset4PowerModeOn() {
-    if (!propertyIsOne("ro.ZLK_EN_F1_RESET_POWERMODE_ON") || pTvManager == nullptr) return;
-    ZLOGE("Reset4PowerModeOn\n");
-    setEnv("CEnv_PowerMode", "0", true);
+    envStepIf("ro.ZLK_EN_F1_RESET_POWERMODE_ON", "Reset4PowerModeOn", "CEnv_PowerMode", "0");
 }
-
-void FacApi_KX527::Reset4UartOn() {
-    if (!propertyIsOne("ro.ZLK_EN_F1_RESET_UART_ON") || pTvManager == nullptr) return;
-    ZLOGE("Reset4UartOn\n");
-    setEnv("UARTOnOff", "on", true);
-}
+void FacApi_KX527::Reset4UartOn() { envStepIf("ro.ZLK_EN_F1_RESET_UART_ON", "Reset4UartOn", "UARTOnOff", "on"); }
 
 void FacApi_KX527::Reset4KAZ() {
     if (pTvManager != nullptr) {
