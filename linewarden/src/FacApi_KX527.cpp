@@ -43,8 +43,6 @@ sp<android::ChannelManager> pChannelManager;
 sp<android::PlayerImpl> pPlayerImpl;
 #endif
 
-void sleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
-
 struct SourceRow {
     int protocol;
     int middleware;
@@ -193,24 +191,24 @@ int FacApi_KX527::InitChannelList(int srcId, int number) {
 #ifdef LINEWARDEN_HAVE_CHANNELS
     if (pChannelManager == nullptr) return -1;
     int index;
+    int count;  // DTV services for DTV, all services for ATV
     if (srcId == 1) {
-        int count = pChannelManager->getProgramCount(2);
+        count = pChannelManager->getProgramCount(2);
         if (number > count) {
             ZLOGE("Input Number more than DTVCount=%d\n", count);
             return -1;
         }
         index = number - 1;
     } else {
-        int all = pChannelManager->getProgramCount(0);
+        count = pChannelManager->getProgramCount(0);
         int dtv = pChannelManager->getProgramCount(2);
-        if (number > all - dtv) {
-            ZLOGE("Input Number more than ATVCount=%d\n", all - dtv);
+        if (number > count - dtv) {
+            ZLOGE("Input Number more than ATVCount=%d\n", count - dtv);
             return -1;
         }
         index = number + dtv - 1;
     }
     if (index < 0) return -1;
-    int count = pChannelManager->getProgramCount(srcId == 1 ? 2 : 0);
     ZLOGE("INPUTSOURCE SrcID=%d m_nServiceCount=%d", srcId, count);
     for (int i = 0; i <= index; ++i) {
         ProgramInfoQueryCriteria q;
@@ -375,25 +373,22 @@ namespace {
 void setEnv(const char* name, const char* value, bool save) {
     android::TvManager::setEnvironment(String8(name), String8(value), save);
 }
+
+// A reset step the build switches on by a property: one saved environment setting.
+void envStepIf(const char* property, const char* log, const char* name, const char* value) {
+    if (!propertyIsOne(property) || pTvManager == nullptr) return;
+    ZLOGE("%s\n", log);
+    setEnv(name, value, true);
+}
 }  // namespace
 
 void FacApi_KX527::Reset4OpenAging() {
-    if (!propertyIsOne("ro.ZLK_EN_F1_RESET_OPENAGING") || pTvManager == nullptr) return;
-    ZLOGE("Reset4OpenAging\n");
-    setEnv("CEnv_AgingMode", "1", true);
+    envStepIf("ro.ZLK_EN_F1_RESET_OPENAGING", "Reset4OpenAging", "CEnv_AgingMode", "1");
 }
-
 void FacApi_KX527::Reset4PowerModeOn() {
-    if (!propertyIsOne("ro.ZLK_EN_F1_RESET_POWERMODE_ON") || pTvManager == nullptr) return;
-    ZLOGE("Reset4PowerModeOn\n");
-    setEnv("CEnv_PowerMode", "0", true);
+    envStepIf("ro.ZLK_EN_F1_RESET_POWERMODE_ON", "Reset4PowerModeOn", "CEnv_PowerMode", "0");
 }
-
-void FacApi_KX527::Reset4UartOn() {
-    if (!propertyIsOne("ro.ZLK_EN_F1_RESET_UART_ON") || pTvManager == nullptr) return;
-    ZLOGE("Reset4UartOn\n");
-    setEnv("UARTOnOff", "on", true);
-}
+void FacApi_KX527::Reset4UartOn() { envStepIf("ro.ZLK_EN_F1_RESET_UART_ON", "Reset4UartOn", "UARTOnOff", "on"); }
 
 void FacApi_KX527::Reset4KAZ() {
     if (pTvManager != nullptr) {

@@ -1,8 +1,6 @@
 // The factory command dispatcher and the handlers of the command table.
 #include "linewarden/ZelkFacCmd.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -23,8 +21,6 @@ namespace {
 
 constexpr int kCheckSumLength = 60;
 constexpr int kCommonOutMax = 247;
-
-void pauseMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
 
 void ack(en_CMD_AT_ERROR_TYPE e, unsigned char cmd, unsigned int param = 0) { ZELK_AT_ACKCmd(e, cmd, param); }
 
@@ -89,7 +85,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetTVSource(int source) {
     FUN_START();
     ZELK_HeartbeatPro();
     int rel = OnSetTVSourceListener(source);
-    pauseMs(150);
+    sleepMs(150);
     FUN_END();
     return rel ? 0 : 1;
 }
@@ -98,7 +94,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_GetTVSource(int* out) {
     FUN_START();
     ZELK_HeartbeatPro();
     *out = OnGetTVSourceListener();
-    pauseMs(150);
+    sleepMs(150);
     FUN_END();
     return 0;
 }
@@ -206,7 +202,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_GetHDCPKSVCode(unsigned char out[
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SetAntennaAirCableMode(unsigned char cable) {
     FUN_START();
     bool rel = WithHeartbeat([cable] { return OnSetAntennaAirCableListener(cable); });
-    pauseMs(150);
+    sleepMs(150);
     FUN_END();
     return rel ? 1 : 0;
 }
@@ -214,7 +210,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetAntennaAirCableMode(unsigned c
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SetATSCProNumber(unsigned char major, unsigned char minor) {
     FUN_START();
     bool rel = WithHeartbeat([major, minor] { return OnSetATSCProNumberListener(major, minor); });
-    pauseMs(150);
+    sleepMs(150);
     FUN_END();
     return rel ? 0 : 1;
 }
@@ -222,7 +218,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetATSCProNumber(unsigned char ma
 unsigned char ZelkFacUartTest::ZELK_FacHandler_GetCIFunctionStatus(unsigned char* out) {
     FUN_START();
     int status = WithHeartbeat([] { return OnGetCIFunctionStatusListener(); });
-    pauseMs(150);
+    sleepMs(150);
     *out = static_cast<unsigned char>(status);
     FUN_END();
     return 0;
@@ -479,7 +475,7 @@ void ZELK_AT_ProcessFATCmd(unsigned char* frame, unsigned char command) {
             if (!needLen(6)) break;
             unsigned char n = 0;
             if (g_ZELKFuns.ZELK_GetBarcodeFromFlash(out, &n) == 0) {
-                pauseMs(200);
+                sleepMs(200);
                 ZELK_SendReply(0x21, out, n);
             }
             break;

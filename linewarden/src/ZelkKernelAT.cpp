@@ -35,10 +35,6 @@ struct HandlerRequest {
     int msec;
 };
 
-void sleepMs(int ms) {
-    if (ms > 0) usleep(static_cast<useconds_t>(ms) * 1000);
-}
-
 bool startDetached(void* (*body)(void*), void* arg) {
     pthread_t tid;
     if (pthread_create(&tid, nullptr, body, arg) != 0) return false;

@@ -144,6 +144,10 @@ std::string ReadResultFile(const char* path, size_t max) {
     return out;
 }
 
+void sleepMs(int ms) {
+    if (ms > 0) usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
 void* initEthAction(void*) {
     SystemCmd("eth0reStart");
     SystemCmd("eth0up");

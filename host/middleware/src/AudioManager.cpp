@@ -1,6 +1,6 @@
 #include "middleware/AudioManager.h"
 
-#include <binder/IServiceManager.h>
+#include "middleware/Lookup.h"
 
 namespace android {
 
@@ -9,9 +9,7 @@ CF_IMPLEMENT_INTERFACE(AudioManager, "halvo.IAudioManager", AUDIOMANAGER_METHODS
 AudioManager::AudioManager(const sp<IAudioManager>& c) : mConnection(c) {}
 
 sp<AudioManager> AudioManager::connect() {
-    sp<IServiceManager> sm = defaultServiceManager();
-    sp<IBinder> b = sm != nullptr ? sm->checkService(String16("halvo.AudioManager")) : nullptr;
-    sp<IAudioManager> c = interface_cast<IAudioManager>(b);
+    sp<IAudioManager> c = middleware::lookUp<IAudioManager>("halvo.AudioManager");
     return c != nullptr ? new AudioManager(c) : nullptr;
 }
 
@@ -25,14 +23,6 @@ int32_t AudioManager::setAudioVolume(int32_t eVolSrcType, int8_t value) {
     return c != nullptr ? c->setAudioVolume(eVolSrcType, value) : -1;
 }
 
-void AudioManager::disconnect() {
-    sp<IAudioManager> c;
-    {
-        Mutex::Autolock _l(mLock);
-        c = mConnection;
-        mConnection.clear();
-    }
-    if (c != nullptr) c->disconnect();
-}
+void AudioManager::disconnect() { middleware::dropUnder(mLock, mConnection); }
 
 }  // namespace android

@@ -1,7 +1,8 @@
 #include "middleware/PipManager.h"
 
-#include <binder/IServiceManager.h>
 #include <clientframework/ServiceClient.h>
+
+#include "middleware/Lookup.h"
 
 #include <vector>
 
@@ -70,9 +71,7 @@ private:
 PipManager::PipManager(const sp<IPipManager>& c) : mConnection(c), mClient(new Client()) {}
 
 sp<PipManager> PipManager::connect() {
-    sp<IServiceManager> sm = defaultServiceManager();
-    sp<IBinder> b = sm != nullptr ? sm->checkService(String16("halvo.PipManager")) : nullptr;
-    sp<IPipManager> c = interface_cast<IPipManager>(b);
+    sp<IPipManager> c = middleware::lookUp<IPipManager>("halvo.PipManager");
     return c != nullptr ? new PipManager(c) : nullptr;
 }
 

@@ -19,6 +19,15 @@ constexpr long kMaxFile = 4L * 1024 * 1024;
 
 const Json* node(const void* h) { return static_cast<const Json*>(h); }
 
+bool inObject(const Json* j, size_t index) { return j != nullptr && j->is_object() && index < j->size(); }
+
+// Object iterators take no offsets: the member is walked to.
+Json::const_iterator memberAt(const Json& object, size_t index) {
+    auto it = object.begin();
+    std::advance(it, static_cast<long>(index));
+    return it;
+}
+
 JSON_Value* parse(const std::string& text) {
     // parson's rule: a key given twice in one object makes the document unparsable.
     std::vector<std::set<std::string>> keys;
@@ -111,18 +120,12 @@ size_t json_object_get_count(const JSON_Object* object) {
 
 const char* json_object_get_name(const JSON_Object* object, size_t index) {
     const Json* j = node(object);
-    if (j == nullptr || !j->is_object() || index >= j->size()) return nullptr;
-    auto it = j->begin();
-    std::advance(it, static_cast<long>(index));
-    return it.key().c_str();
+    return inObject(j, index) ? memberAt(*j, index).key().c_str() : nullptr;
 }
 
 JSON_Value* json_object_get_value_at(const JSON_Object* object, size_t index) {
     const Json* j = node(object);
-    if (j == nullptr || !j->is_object() || index >= j->size()) return nullptr;
-    auto it = j->begin();
-    std::advance(it, static_cast<long>(index));
-    return reinterpret_cast<JSON_Value*>(const_cast<Json*>(&*it));
+    return inObject(j, index) ? reinterpret_cast<JSON_Value*>(const_cast<Json*>(&*memberAt(*j, index))) : nullptr;
 }
 
 JSON_Value* json_object_get_value(const JSON_Object* object, const char* name) {

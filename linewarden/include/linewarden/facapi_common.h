@@ -26,6 +26,8 @@ int WordTimes(const char* text, const char* word);
 // The text of a result file that a sub-command wrote (at most `max` bytes): regular files only,
 // links not followed; empty when there is none.
 std::string ReadResultFile(const char* path, size_t max);
+// Sleeps `ms` milliseconds; none for 0 or less.
+void sleepMs(int ms);
 void* initEthAction(void*);
 void ehtInit();
 
