@@ -18,6 +18,8 @@ namespace {
 
 // Only the test host's group may drive the TV through the pipe.
 constexpr mode_t kPipeMode = 0660;
+// The most one read of the pipe takes.
+constexpr size_t kReadMax = 128;
 
 }  // namespace
 
@@ -46,9 +48,8 @@ void AT_CmdManager_ZARN::createPipeFile() {
 }
 
 void AT_CmdManager_ZARN::CmdReceiver() {
-    unsigned char strCommand[128];
-    unsigned char CmdLine[1024];
-    std::memset(CmdLine, 0, sizeof(CmdLine));
+    // One byte more than a read: it stays zero and ends the text for the log line.
+    unsigned char CmdLine[kReadMax + 1] = {};
     createPipeFile();
     const std::string path = board::path(kPipePath);
     // A link put in place of the FIFO is not followed.
@@ -72,13 +73,12 @@ void AT_CmdManager_ZARN::CmdReceiver() {
         return;
     }
     while (true) {
-        const ssize_t ReceivedBytes = read(fd, strCommand, sizeof(strCommand));
+        const ssize_t ReceivedBytes = read(fd, CmdLine, kReadMax);
         if (ReceivedBytes > 0) {
-            std::memcpy(CmdLine, strCommand, static_cast<size_t>(ReceivedBytes));
             std::printf("get command %s\n", reinterpret_cast<char*>(CmdLine));
             std::fflush(stdout);
             MainCmdHandler(CmdLine, static_cast<unsigned int>(ReceivedBytes));
-            std::memset(CmdLine, 0, sizeof(CmdLine));
+            std::memset(CmdLine, 0, static_cast<size_t>(ReceivedBytes));
             continue;
         }
         tvprobe::sleepMs(1000);

@@ -45,7 +45,7 @@ void AT_CmdManager::StartRecvThread() {
 void AT_CmdManager::WriteLog(const char* text, bool flag) {
     if (text == nullptr) return;
     std::lock_guard<std::mutex> lock(mLogLock);
-    appendLocked(text, std::strlen(text));
+    mPendingLog.append(text);
     if (flag) flushLocked();
 }
 
@@ -63,8 +63,6 @@ void AT_CmdManager::Log(const char* fmt, ...) {
     std::printf("%s\n", buf);
     std::fflush(stdout);
 }
-
-void AT_CmdManager::appendLocked(const char* text, size_t n) { mPendingLog.append(text, n); }
 
 void AT_CmdManager::flushLocked() {
     if (mPendingLog.empty()) return;

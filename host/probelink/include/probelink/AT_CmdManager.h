@@ -53,7 +53,6 @@ protected:
 
 private:
     void runLine(const std::string& line);
-    void appendLocked(const char* text, size_t n);
     void flushLocked();
 
     std::mutex mLogLock;
