@@ -240,26 +240,20 @@ int main(int argc, char** argv) {
     }
     signal(SIGTERM, on_signal);
     signal(SIGINT, on_signal);
-    if (argc >= 2 && strcmp(argv[1], "server") == 0) {
-        // The server's signals are taken by sigwait; every thread inherits the mask.
-        sigset_t stop;
-        sigemptyset(&stop);
-        sigaddset(&stop, SIGTERM);
-        sigaddset(&stop, SIGINT);
-        pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    }
-    signal(SIGPIPE, SIG_IGN);
     std::string mode = argv[1];
+    // The server's signals are taken by sigwait; every thread inherits the mask.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTERM);
+    sigaddset(&stop, SIGINT);
+    if (mode == "server") pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+    signal(SIGPIPE, SIG_IGN);
     auto o = options(argc, argv);
     if (mode == "server") {
         if (!start_server(o["--h264"], o["--aac"], atoi(o["--port"].c_str()))) return 1;
         printf("READY %d\n", rtsp_service_port());
         fflush(stdout);
         // Blocks until SIGTERM or SIGINT: a polling loop here would be the bench's own cost.
-        sigset_t stop;
-        sigemptyset(&stop);
-        sigaddset(&stop, SIGTERM);
-        sigaddset(&stop, SIGINT);
         int sig = 0;
         while (!g_stop && sigwait(&stop, &sig) != 0) {
         }

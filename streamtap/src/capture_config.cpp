@@ -1,10 +1,5 @@
 // The capture state the RTSP side reads: the flags, the capture size for the SDP, the debug
 // settings and the PIP configuration member. The video capture (livecamera.cpp) sets them.
-#include <cstdlib>
-#include <cstring>
-
-#include <cutils/properties.h>
-
 #include "streamtap/Capture.h"
 #include "streamtap/Lock.h"
 #include "streamtap/StLog.h"

@@ -19,3 +19,21 @@ int sendppsandspsframe(const uint8_t* data, int length);
 void close_h264_dump();
 // A dump file at a board path, new and empty, mode 0600, not through a link; null on failure.
 FILE* open_dump(const char* boardName);
+
+// A capture dump written as it comes: opened on first use (on the USB stick when
+// g_dump_to_usb), and on the board started anew once it grows past `limit`. The texts are what
+// each failure logs under `module`.
+struct DumpFile {
+    FILE*& file;
+    bool& usb;
+    const char* module;
+    const char* usbName;
+    const char* appName;
+    long limit;
+    const char* usbOpenFailed;
+    const char* appOpenFailed;
+    const char* removed;
+    const char* removeFailed;
+    const char* reopenFailed;
+};
+void write_dump(const DumpFile& d, const void* bytes, size_t n);
