@@ -2,6 +2,7 @@
 // without a connection, the death of the service.
 #include <channelmanager/ChannelManager.h>
 #include <clientframework/testing/Fixture.h>
+#include <clientframework/testing/ListeningFixture.h>
 #include <clientframework/testing/LogCapture.h>
 #include <clientframework/testing/WireItems.h>
 #include <gtest/gtest.h>
@@ -26,13 +27,9 @@ public:
     wireitems::EventLog log;
 };
 
-class ChannelFacade : public wireitems::ClientFixture<ChannelManager> {
+class ChannelFacade : public wireitems::ListeningClientFixture<ChannelManager, Listener> {
 protected:
-    ChannelFacade() : ClientFixture("halvo.channelManager") {}
-    void SetUp() override {
-        ClientFixture::SetUp();
-        if (facade != nullptr) facade->setListener(listener);
-    }
+    ChannelFacade() : ListeningClientFixture("halvo.channelManager") {}
     // Every forwarder without a connection: its default and its own text, nothing sent.
     void expectDefaults() {
         struct Case {
@@ -96,7 +93,6 @@ protected:
         }
         EXPECT_TRUE(wireitems::nothingSent(recorder));
     }
-    sp<Listener> listener = new Listener();
 };
 
 }  // namespace

@@ -85,15 +85,15 @@ void expectDefaults(PlayerImpl& p) {
 class PlayerDefaults : public playertest::RecorderTest {};
 
 TEST_F(PlayerDefaults, AfterDisconnect) {
-    player->disconnect();
+    facade->disconnect();
     playertest::Record r;
     ASSERT_TRUE(recorder.take(&r));
     EXPECT_EQ(r.code, 1u);  // DISCONNECT, the token only
-    player->disconnect();   // a second time: nothing
-    expectDefaults(*player);
+    facade->disconnect();   // a second time: nothing
+    expectDefaults(*facade);
     // every forwarder, with sample arguments: nothing sent
     for (const auto& e : playertest::catalogue()) {
-        if (e.facade) e.callFacade(player.get());
+        if (e.facade) e.callFacade(facade.get());
     }
     EXPECT_FALSE(recorder.take(&r, 200));
 }
@@ -102,13 +102,13 @@ TEST_F(PlayerDefaults, AfterDisconnect) {
 TEST_F(PlayerDefaults, EdidLogsBeforeTheConnectionTest) {
     recorder.script(149, 0x10002);
     cftest::LogCapture log;
-    EXPECT_EQ(player->getHdmiEdidVersionBySource(1), 2);
+    EXPECT_EQ(facade->getHdmiEdidVersionBySource(1), 2);
     EXPECT_EQ(log.count(ANDROID_LOG_DEBUG, "PlayerImpl", "getHdmiEdidVersionBySource\n"), 1);
 }
 
 TEST_F(PlayerDefaults, AfterTheServiceDied) {
     sp<playertest::RecordingListener> listener = new playertest::RecordingListener();
-    player->setListener(listener);
+    facade->setListener(listener);
     recorder.kill();
     listener->waitFor(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a second notice would show now
@@ -116,8 +116,8 @@ TEST_F(PlayerDefaults, AfterTheServiceDied) {
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].op, "PostEvent_VornServiceDeadth");
     EXPECT_EQ(heard[0].values, (std::vector<int32_t>{0, 0}));
-    expectDefaults(*player);
-    player->disconnect();  // nothing left to end
+    expectDefaults(*facade);
+    facade->disconnect();  // nothing left to end
     // a new connect finds the service again once it is back
     recorder.start();
     ASSERT_TRUE(recorder.waitRegistered());
@@ -153,16 +153,16 @@ TEST_F(PlayerDefaults, CallsRaceDisconnect) {
     for (int t = 0; t < 4; ++t) {
         callers.emplace_back([&] {
             while (!stop) {
-                const int n = player->getDtvRouteCount();
+                const int n = facade->getDtvRouteCount();
                 if (n != 3 && n != -1) ++bad;
             }
         });
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    player->disconnect();
+    facade->disconnect();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     stop = true;
     for (auto& t : callers) t.join();
     EXPECT_EQ(bad, 0);
-    EXPECT_EQ(player->getDtvRouteCount(), -1);
+    EXPECT_EQ(facade->getDtvRouteCount(), -1);
 }

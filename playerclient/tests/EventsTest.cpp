@@ -70,7 +70,7 @@ protected:
     void SetUp() override {
         playertest::RecorderTest::SetUp();
         listener = new playertest::RecordingListener();
-        ASSERT_EQ(player->setListener(listener), NO_ERROR);
+        ASSERT_EQ(facade->setListener(listener), NO_ERROR);
     }
     sp<playertest::RecordingListener> listener;
 };
@@ -157,7 +157,7 @@ TEST_F(PlayerEvents, CodesWithoutOperationAreUnknown) {
 
 // Without a listener (never set, or cleared) events are dropped.
 TEST_F(PlayerEvents, NoListenerDropsEvents) {
-    player->setListener(nullptr);
+    facade->setListener(nullptr);
     EXPECT_EQ(recorder.rawEvent(7, kToken, {1, 2}), NO_ERROR);
     EXPECT_EQ(recorder.rawEvent(3, kToken, {1, 2, 3, 4, 5}), NO_ERROR);
     EXPECT_TRUE(listener->heard().empty());

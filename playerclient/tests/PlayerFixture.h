@@ -5,6 +5,7 @@
 #include <clientframework/testing/Catalogue.h>
 #include <clientframework/testing/Fixture.h>
 #include <clientframework/testing/LogCapture.h>
+#include <clientframework/testing/WireItems.h>
 #include <gtest/gtest.h>
 #include <playerimpl/PlayerImpl.h>
 
@@ -37,22 +38,9 @@ inline const auto& catalogue() {
     return entries;
 }
 
-class RecorderTest : public testing::Test {
+class RecorderTest : public wireitems::ClientFixture<PlayerImpl> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(board.ready());
-        ASSERT_TRUE(recorder.ok());
-        ASSERT_TRUE(recorder.waitRegistered());
-        player = PlayerImpl::connect();
-        ASSERT_NE(player, nullptr);
-    }
-    // End the connection before the service goes, so no death notice races the test's exit.
-    void TearDown() override {
-        if (player != nullptr) player->disconnect();
-    }
-    cftest::Board board;
-    cftest::Recorder recorder{"halvo.PlayerImpl"};
-    sp<PlayerImpl> player;
+    RecorderTest() : ClientFixture("halvo.PlayerImpl") {}
 };
 
 }  // namespace playertest

@@ -475,7 +475,7 @@ protected:
         Parcel reply;
         fill(reply, c.reply);
         recorder.script(c.code, reply);
-        c.call(*player);
+        c.call(*facade);
         playertest::Record r;
         ASSERT_TRUE(recorder.take(&r));
         EXPECT_EQ(r.code, c.code);
@@ -598,7 +598,7 @@ TEST_F(PlayerWire, NullPointers) {
         Parcel reply;
         for (int k = 0; k < 700; ++k) reply.writeInt32(4);
         recorder.script(c.code, reply);
-        EXPECT_EQ(c.call(*player), c.sent);
+        EXPECT_EQ(c.call(*facade), c.sent);
         playertest::Record r;
         if (c.sent) {
             ASSERT_TRUE(recorder.take(&r));
@@ -631,10 +631,10 @@ TEST_F(PlayerWire, PassThrough) {
         request.writeInt32(static_cast<int32_t>(c.code) * 3);
         request.writeString8(String8("asked"));
         switch (c.code) {
-            case 154: EXPECT_EQ(player->getEWSInfo(request, &reply), c.status == NO_ERROR); break;
-            case 88: EXPECT_EQ(player->getRrtInformation(request, &reply), c.status); break;
-            case 107: EXPECT_EQ(player->getVChipRatingInfo(request, &reply), c.status); break;
-            default: player->getGingaApps(request, &reply); break;
+            case 154: EXPECT_EQ(facade->getEWSInfo(request, &reply), c.status == NO_ERROR); break;
+            case 88: EXPECT_EQ(facade->getRrtInformation(request, &reply), c.status); break;
+            case 107: EXPECT_EQ(facade->getVChipRatingInfo(request, &reply), c.status); break;
+            default: facade->getGingaApps(request, &reply); break;
         }
         playertest::Record r;
         ASSERT_TRUE(recorder.take(&r));
@@ -647,7 +647,7 @@ TEST_F(PlayerWire, PassThrough) {
         // a null reply Parcel is not written through
         recorder.scriptStatus(c.code, NO_ERROR);
         if (c.code == 154) {
-            EXPECT_TRUE(player->getEWSInfo(request, nullptr));
+            EXPECT_TRUE(facade->getEWSInfo(request, nullptr));
             ASSERT_TRUE(recorder.take(&r));
         }
     }

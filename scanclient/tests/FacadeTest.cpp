@@ -1,6 +1,7 @@
 // The scan facade's own behaviour against the raw recorder: events, the defaults without a
 // connection, the death of the service.
 #include <clientframework/testing/Fixture.h>
+#include <clientframework/testing/ListeningFixture.h>
 #include <clientframework/testing/LogCapture.h>
 #include <clientframework/testing/WireItems.h>
 #include <gtest/gtest.h>
@@ -27,13 +28,9 @@ public:
     wireitems::EventLog log;
 };
 
-class ScanFacade : public wireitems::ClientFixture<ScanManagerImpl> {
+class ScanFacade : public wireitems::ListeningClientFixture<ScanManagerImpl, Listener> {
 protected:
-    ScanFacade() : ClientFixture("halvo.ScanManagerImpl") {}
-    void SetUp() override {
-        ClientFixture::SetUp();
-        if (facade != nullptr) facade->setListener(listener);
-    }
+    ScanFacade() : ListeningClientFixture("halvo.ScanManagerImpl") {}
     // Every forwarder without a connection: its default, nothing sent, nothing printed.
     void expectDefaults() {
         const std::string out = testing_support::captureStdout([&] {
@@ -91,7 +88,6 @@ protected:
         EXPECT_EQ(out, "");
         EXPECT_TRUE(wireitems::nothingSent(recorder));
     }
-    sp<Listener> listener = new Listener();
 };
 
 }  // namespace

@@ -169,6 +169,14 @@ bool Programmes::findLocked(Kind kind, int32_t number, int32_t* where) const {
     return false;
 }
 
+bool Programmes::copyLocked(Kind kind, int32_t number, Programme* out, int32_t* where) const {
+    int32_t k = 0;
+    if (!findLocked(kind, number, &k)) return false;
+    *out = mDatabase[static_cast<size_t>(k)];
+    if (where != nullptr) *where = k;
+    return true;
+}
+
 bool Programmes::atIndex(int32_t index, Programme* out, int32_t* where) const {
     std::lock_guard<std::mutex> l(mMutex);
     if (index < 0 || static_cast<size_t>(index) >= mDatabase.size()) return false;
@@ -179,29 +187,17 @@ bool Programmes::atIndex(int32_t index, Programme* out, int32_t* where) const {
 
 bool Programmes::byNumber(Kind kind, int32_t number, Programme* out, int32_t* where) const {
     std::lock_guard<std::mutex> l(mMutex);
-    int32_t k = 0;
-    if (!findLocked(kind, number, &k)) return false;
-    *out = mDatabase[static_cast<size_t>(k)];
-    if (where != nullptr) *where = k;
-    return true;
+    return copyLocked(kind, number, out, where);
 }
 
 bool Programmes::current(Programme* out, int32_t* where) const {
     std::lock_guard<std::mutex> l(mMutex);
-    int32_t k = 0;
-    if (!findLocked(mKind, mNumber, &k)) return false;
-    *out = mDatabase[static_cast<size_t>(k)];
-    if (where != nullptr) *where = k;
-    return true;
+    return copyLocked(mKind, mNumber, out, where);
 }
 
 bool Programmes::previous(Programme* out, int32_t* where) const {
     std::lock_guard<std::mutex> l(mMutex);
-    int32_t k = 0;
-    if (!findLocked(mPrevKind, mPrevNumber, &k)) return false;
-    *out = mDatabase[static_cast<size_t>(k)];
-    if (where != nullptr) *where = k;
-    return true;
+    return copyLocked(mPrevKind, mPrevNumber, out, where);
 }
 
 bool Programmes::select(Kind kind, int32_t number) {

@@ -63,6 +63,8 @@ public:
 
 private:
     bool findLocked(Kind kind, int32_t number, int32_t* where) const;
+    // The programme found copied to `out`, its index to `where` (when not null).
+    bool copyLocked(Kind kind, int32_t number, Programme* out, int32_t* where) const;
     void sortLocked();
 
     mutable std::mutex mMutex;

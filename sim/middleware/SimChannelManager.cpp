@@ -55,16 +55,13 @@ public:
         else *out = ProgramInfo();
     }
     void getProgramInfo(int32_t queryIndex, ProgramInfo* out) override {
-        Programme p;
-        int32_t where = 0;
-        if (mDb.atIndex(queryIndex, &p, &where)) fill(*out, p, where);
-        else *out = ProgramInfo();
+        ProgramInfoQueryCriteria q;
+        q.queryIndex = queryIndex;
+        getProgramInfo(q, E_INFO_DATABASE_INDEX, out);
     }
     void getCurrentProgramInfo(ProgramInfo* out) override {
-        Programme p;
-        int32_t where = 0;
-        if (mDb.current(&p, &where)) fill(*out, p, where);
-        else *out = ProgramInfo();
+        ProgramInfoQueryCriteria q;
+        getProgramInfo(q, E_INFO_CURRENT, out);
     }
     void getProgramName(int32_t number, int16_t type, int16_t, String8& name) override {
         Programme p;

@@ -29,7 +29,6 @@
 #include "SimScanManager.h"
 #include "SimTimerManager.h"
 #include "SimPlayer.h"
-#include "SimMediaManagers.h"
 #include "SimTvManager.h"
 
 using namespace android;

@@ -26,15 +26,7 @@ TEST(TvDeath, KilledServiceGivesOneDeathEventThenReconnects) {
     sp<tvtest::RecordingListener> listener = new tvtest::RecordingListener();
     facade->setListener(listener);
 
-    recorder.kill();
-    auto heard = listener->waitFor(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a second notice would show now
-    heard = listener->heard();
-    ASSERT_EQ(heard.size(), 1u);
-    EXPECT_EQ(heard[0].slot, 8);
-    EXPECT_EQ(heard[0].nEvt, 0);
-    EXPECT_EQ(heard[0].ext1, 0);
-    EXPECT_EQ(heard[0].ext2, 0);
+    ASSERT_NO_FATAL_FAILURE(wireitems::expectOneDeath(recorder, listener->log(), 8));
     EXPECT_EQ(TvManager::getTvManager(), nullptr);
 
     recorder.start();

@@ -1,7 +1,7 @@
 // A TvManagerListener that records what reaches it.
 #pragma once
 
-#include <clientframework/testing/Collector.h>
+#include <clientframework/testing/WireItems.h>
 #include <tvmanager/TvManager.h>
 
 #include <vector>
@@ -10,10 +10,7 @@ namespace tvtest {
 
 class RecordingListener : public android::TvManagerListener {
 public:
-    struct Heard {
-        int slot;
-        int32_t nEvt, ext1, ext2;
-    };
+    using Heard = wireitems::EventHeard;
 
 #define LISTENER_SLOT(slot, op) \
     void op(int32_t a, int32_t b, int32_t c) override { add(slot, a, b, c); }
@@ -35,10 +32,11 @@ public:
     std::vector<Heard> waitFor(size_t n, int timeoutMs = 5000) { return mHeard.waitFor(n, timeoutMs); }
     std::vector<Heard> heard() { return mHeard.heard(); }
     void clear() { mHeard.clear(); }
+    wireitems::EventLog& log() { return mHeard; }
 
 private:
-    void add(int slot, int32_t a, int32_t b, int32_t c) { mHeard.add(Heard{slot, a, b, c}); }
-    cftest::Collector<Heard> mHeard;
+    void add(int slot, int32_t a, int32_t b, int32_t c) { mHeard.add(Heard{slot, a, b, c, {}}); }
+    wireitems::EventLog mHeard;
 };
 
 }  // namespace tvtest

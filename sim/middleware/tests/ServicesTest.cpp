@@ -1,6 +1,7 @@
 // The scan, channel and timer services of the simulated middleware, in their own process,
 // through the client facades: one programme database behind all three.
 #include <channelmanager/ChannelManager.h>
+#include <clientframework/testing/Collector.h>
 #include <clientframework/testing/Fixture.h>
 #include <clientframework/testing/LogCapture.h>
 #include <common/BoardPath.h>
@@ -12,12 +13,10 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -113,21 +112,11 @@ public:
     }
     void PostEvent_VornServiceDeadth(int32_t, int32_t, int32_t) override { add(Heard{15, 0, 0, {}}); }
 
-    std::vector<Heard> waitFor(size_t n) {
-        std::unique_lock<std::mutex> l(mMutex);
-        mCond.wait_for(l, std::chrono::seconds(5), [&] { return mHeard.size() >= n; });
-        return mHeard;
-    }
+    std::vector<Heard> waitFor(size_t n) { return mHeard.waitFor(n); }
 
 private:
-    void add(const Heard& h) {
-        std::lock_guard<std::mutex> l(mMutex);
-        mHeard.push_back(h);
-        mCond.notify_all();
-    }
-    std::mutex mMutex;
-    std::condition_variable mCond;
-    std::vector<Heard> mHeard;
+    void add(const Heard& h) { mHeard.add(h); }
+    cftest::Collector<Heard> mHeard;
 };
 
 }  // namespace
