@@ -8,7 +8,7 @@ endif()
 
 # Every test gets a folder below test-logs/ for the sanitizer logs of the programs it starts
 # (see common/testing/src/TestMain.cpp).
-set(TEST_ENVIRONMENT "PROJECT_BIN=${CMAKE_BINARY_DIR}/bin;PROJECT_SOURCE=${CMAKE_SOURCE_DIR};PROJECT_TEST_LOGS=${CMAKE_BINARY_DIR}/test-logs")
+set(TEST_ENVIRONMENT "PROJECT_BIN=${CMAKE_BINARY_DIR}/bin;PROJECT_TEST_BIN=${CMAKE_BINARY_DIR}/test-bin;PROJECT_SOURCE=${CMAKE_SOURCE_DIR};PROJECT_TEST_LOGS=${CMAKE_BINARY_DIR}/test-logs")
 # One suppression list: tests and the programs they start read it through TSAN_OPTIONS, and
 # libbinder compiles it in (__tsan_default_suppressions) for programs started any other way.
 set(TSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/cmake/tsan.supp)
@@ -114,14 +114,10 @@ function(project_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${props})
 endfunction()
 
-# Adds every subfolder of the current folder that has a CMakeLists.txt.
-function(add_child_folders)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
-  foreach(child ${children})
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
-      add_subdirectory(${child})
-    endif()
-  endforeach()
+# A program only tests start (recorders, sanitizer probes): built into test-bin/, so that bin/
+# holds what a user runs.
+function(test_program target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/test-bin)
 endfunction()
 
 # The main() of every test: GoogleTest plus the check of the sanitizer logs of started programs.

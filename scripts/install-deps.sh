@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   android-libutils-dev android-liblog-dev android-libcutils-dev
   # the fuzz build (-DFUZZ=ON): clang and its libFuzzer and sanitizer runtimes

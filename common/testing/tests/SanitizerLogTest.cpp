@@ -85,7 +85,7 @@ TEST(ThreadSanitizerReferenceCounts, HandOverQuietOwnDestructorRaceReported) {
         SCOPED_TRACE(std::string(c.program) + " " + c.mode);
         testing_support::ScopedBoardRoot dir;
         const std::string mine = options + ":log_path=" + dir.path() + "/report";
-        const Outcome r = run("TSAN_OPTIONS='" + mine + "' " + testing_support::binDir() + "/" + c.program + " " + c.mode,
+        const Outcome r = run("TSAN_OPTIONS='" + mine + "' " + testing_support::programPath(c.program) + " " + c.mode,
                               dir.path());
         std::string report;
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))

@@ -8,7 +8,7 @@
 namespace {
 
 int runChild(const char* mode) {
-    const std::string cmd = testing_support::binDir() + "/sanitizer-report " + mode + " >/dev/null 2>&1";
+    const std::string cmd = testing_support::programPath("sanitizer-report") + " " + mode + " >/dev/null 2>&1";
     return std::system(cmd.c_str());
 }
 

@@ -44,4 +44,17 @@ inline std::string binDir() {
     return d != nullptr ? d : "";
 }
 
+// Folder of the programs only tests start (build/test-bin).
+inline std::string testBinDir() {
+    const char* d = std::getenv("PROJECT_TEST_BIN");
+    return d != nullptr ? d : "";
+}
+
+// A program by name: a test program when there is one, else a user's program.
+inline std::string programPath(const std::string& name) {
+    const std::string test = testBinDir() + "/" + name;
+    if (!testBinDir().empty() && access(test.c_str(), X_OK) == 0) return test;
+    return binDir() + "/" + name;
+}
+
 }  // namespace testing_support

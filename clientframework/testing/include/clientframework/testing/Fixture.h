@@ -36,7 +36,7 @@ public:
 
     void start(const std::vector<std::string>& argv) {
         // everything the child needs is made before fork: this process has threads
-        const std::string program = testing_support::binDir() + "/" + argv[0];
+        const std::string program = testing_support::programPath(argv[0]);
         std::vector<char*> args;
         for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
