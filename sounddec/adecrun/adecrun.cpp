@@ -57,14 +57,21 @@ bool bind(void* lib, const char* name, F& f) {
     return f != nullptr;
 }
 
-int usage() {
-    fprintf(stderr, "usage: adecrun TYPE FILE OUT.pcm [--chunk N]   (TYPE 1-18 or its name)\n");
-    return 2;
+int usage(FILE* to, int status) {
+    fprintf(to,
+            "usage: adecrun TYPE FILE OUT.pcm [--chunk N]\n"
+            "Decodes FILE (an elementary stream of TYPE, 1-18 or its name, e.g. AC3) through libsounddec\n"
+            "and the audio DSP, writes the PCM it hands out to OUT.pcm (16-bit, interleaved), and prints\n"
+            "\"rate R channels C bytes N\". --chunk: bytes per ES write (default 4096).\n"
+            "Exit status: 0 decoded, 1 nothing decoded or an error, 2 bad arguments.\n");
+    return status;
 }
+int usage() { return usage(stderr, 2); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) return usage(stdout, 0);
     if (argc != 4 && argc != 6) return usage();
     int type = parseType(argv[1]);
     if (type == 0) return usage();
@@ -96,6 +103,9 @@ int main(int argc, char** argv) {
         perror(argv[3]);
         return 1;
     }
+    // PCM leaves in blocks of up to 16 KiB: gathered here, it goes out in few large writes.
+    static char outBuffer[1 << 20];
+    setvbuf(out, outBuffer, _IOFBF, sizeof outBuffer);
     HvAdecHandle* h = nullptr;
     int r = a.open(type, &h);
     if (r != HVADEC_OK) {
@@ -120,7 +130,11 @@ int main(int argc, char** argv) {
                 failed = true;
                 return false;
             }
-            fwrite(pcm.data(), 1, pcm.size(), out);
+            if (fwrite(pcm.data(), 1, pcm.size(), out) != pcm.size()) {
+                perror("adecrun: writing the PCM");
+                failed = true;
+                return false;
+            }
             bytes += pcm.size();
             if (rate < 0) rate = a.rate(h);
             any = true;
@@ -153,5 +167,10 @@ int main(int argc, char** argv) {
     fclose(in);
     if (fclose(out) != 0) failed = true;
     printf("rate %d channels %d bytes %llu\n", rate, channels, static_cast<unsigned long long>(bytes));
+    if (!failed && bytes == 0) {
+        fprintf(stderr, "adecrun: nothing decoded: %s is no %s stream the decoder could read\n", argv[2],
+                kNames[type]);
+        return 1;
+    }
     return failed ? 1 : 0;
 }

@@ -194,6 +194,57 @@ TEST_F(Decode, StereoAc3IsByteIdenticalToFfmpeg) {
     EXPECT_EQ(readFile(pcmDump[0]), d.pcm);
 }
 
+// A damaged FLAC frame costs that frame only: the stream resynchronises at the next good one, as
+// ffmpeg's decoder does (which plays the damaged frame as it stands).
+TEST_F(Decode, DamagedFlacFramesCostOneFrameEach) {
+    std::string file = dir + "/long.flac";
+    ASSERT_EQ(shell("ffmpeg -v error -nostdin -y -f lavfi -i sine=frequency=1000:sample_rate=48000:duration=20 "
+                    "-ac 2 -c:a flac -f flac " + quote(file)),
+              0);
+    std::vector<uint8_t> es = readFile(file);
+    ASSERT_GT(es.size(), 20000u);
+    const size_t damaged[] = {es.size() / 5, es.size() / 2, es.size() * 4 / 5};
+    for (size_t at : damaged) es[at] ^= 0x10;
+    { std::ofstream(file + ".bad", std::ios::binary).write(reinterpret_cast<const char*>(es.data()), es.size()); }
+    sim::setRingSizes(2, 0x8000, 0x8000);
+    HvAdecHandle* h = openInit(HVADEC_CODEC_FLAC);
+    ASSERT_NE(h, nullptr);
+    Decoded d = decode(h, es, 4096);
+    HvAdecClose(h);
+    std::vector<uint8_t> ref = ffmpegDecode(file + ".bad", "-f flac");
+    const long frameBytes = 4608 * 4;
+    EXPECT_FALSE(d.stalled);
+    EXPECT_LE(std::labs(static_cast<long>(d.pcm.size()) - static_cast<long>(ref.size())),
+              frameBytes * (std::size(damaged) + 1))
+        << d.pcm.size() << " vs " << ref.size();
+}
+
+// A stream information block libavcodec refuses leaves the slot without an engine: nothing comes
+// out, and stopping, resetting and closing it touch no decoder.
+TEST_F(Decode, RefusedFlacStreamInformationDecodesNothing) {
+    std::vector<uint8_t> es = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
+    uint8_t info[34] = {0x10, 0x00, 0x10, 0x00, 0, 0, 0, 0, 0, 0};
+    // 48 kHz, 2 channels, 1 bit per sample (bits - 1 = 0).
+    info[10] = 0x0B;
+    info[11] = 0xB8;
+    info[12] = 0x02;
+    info[13] = 0x00;
+    es.insert(es.end(), info, info + sizeof info);
+    es.resize(4096, 0x5A);
+    for (int round = 0; round < 2; ++round) {
+        HvAdecHandle* h = openInit(HVADEC_CODEC_FLAC);
+        ASSERT_NE(h, nullptr);
+        Decoded d = decode(h, es, 1000);
+        EXPECT_TRUE(d.pcm.empty());
+        EXPECT_FALSE(sim::slot(HvAdecGetDecID(h)).engine);
+        EXPECT_EQ(HvAdecSetPlayControl(h, HVADEC_PLAY_STOP), HVADEC_OK);
+        if (round == 0) {
+            EXPECT_EQ(HvAdecReset(h), HVADEC_OK);
+        }
+        HvAdecClose(h);
+    }
+}
+
 TEST_F(Decode, Ac3DownmixFollowsTheSetting) {
     std::string file = tone("six.ac3", 48000, "-ac 6 -c:a ac3 -b:a 448k -f ac3");
     std::vector<uint8_t> es = readFile(file);
@@ -335,6 +386,17 @@ TEST_F(Decode, AdecrunDecodesAFile) {
 TEST_F(Decode, AdecrunRefusesBadArguments) {
     std::string file = dir + "/x.bin";
     { std::ofstream(file) << "x"; }
+    std::string empty = dir + "/empty.bin";
+    { std::ofstream{empty}; }
+    std::string ac3 = stereoTones("w.ac3", "-c:a ac3 -b:a 192k -f ac3");
+    // A stream information block libavcodec refuses (1 bit per sample).
+    std::string badFlac = dir + "/bad.flac";
+    {
+        std::string b("fLaC\x80\x00\x00\x22", 8);
+        b += std::string("\x10\x00\x10\x00\x00\x00\x00\x00\x00\x00\x0b\xb8\x02\x00", 14);
+        b.resize(4096, 'Z');
+        std::ofstream(badFlac, std::ios::binary) << b;
+    }
     struct Case {
         std::string args;
         int status;
@@ -348,10 +410,21 @@ TEST_F(Decode, AdecrunRefusesBadArguments) {
         {"4 " + file + " " + dir + "/o.pcm --size 10", 2},
         {"4 " + dir + "/missing " + dir + "/o.pcm", 1},
         {"4 " + file + " " + dir + "/no/such/dir/o.pcm", 1},
+        {"--help", 0},
+        // Nothing decodable: said, and not a success.
+        {"4 " + file + " " + dir + "/o.pcm", 1},
+        {"4 " + empty + " " + dir + "/o.pcm", 1},
+        {"MP3 " + ac3 + " " + dir + "/o.pcm", 1},
+        {"FLAC " + badFlac + " " + dir + "/o.pcm", 1},
     };
     for (const Case& c : cases) {
         ProgramRun r = runAdecrun(c.args, root.path());
         EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        const bool undecodable = c.status == 1 && c.args.find("missing") == std::string::npos &&
+                                 c.args.find("no/such") == std::string::npos;
+        if (undecodable) {
+            EXPECT_NE(r.err.find("nothing decoded"), std::string::npos) << c.args << "\n" << r.err;
+        }
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     }
 }
