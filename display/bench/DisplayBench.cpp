@@ -4,6 +4,7 @@
 #include <pixelflinger/pixelflinger.h>
 #include <pixman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -91,13 +92,30 @@ BENCHMARK(PixmanFill);
 BENCHMARK(GrBlit);
 BENCHMARK(PixmanBlit);
 
+// Each pair's ratio from medians: of the repetitions (--benchmark_repetitions, whose names gain
+// _mean, _median, ...), or of the one run.
 class Ratios : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            const std::string name = r.run_name.function_name;
+            if (r.run_type == Run::RT_Iteration) samples[name].push_back(r.GetAdjustedRealTime());
+            else if (r.aggregate_name == "median") medians[name] = r.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    double median(const std::string& name) {
+        auto m = medians.find(name);
+        if (m != medians.end()) return m->second;
+        std::vector<double>& v = samples[name];
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+
+private:
+    std::map<std::string, std::vector<double>> samples;
+    std::map<std::string, double> medians;
 };
 
 }  // namespace
@@ -107,8 +125,8 @@ int main(int argc, char** argv) {
     Ratios reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* pair : {"Fill", "Blit"}) {
-        double ours = reporter.times["Gr" + std::string(pair)], ref = reporter.times["Pixman" + std::string(pair)];
-        if (ref > 0) printf("%s: ours / pixman = %.2f (goal <= 1.5)\n", pair, ours / ref);
+        double ours = reporter.median("Gr" + std::string(pair)), ref = reporter.median("Pixman" + std::string(pair));
+        if (ours > 0 && ref > 0) printf("%s: ours / pixman = %.2f (medians; goal <= 1.5)\n", pair, ours / ref);
     }
     benchmark::Shutdown();
     return 0;
