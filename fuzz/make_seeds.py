@@ -368,6 +368,33 @@ def adec_seeds():
     }
 
 
+# libsounddec's decode path: codec byte (type - 1), chunk byte, flags, then the stream: short
+# streams of every codec ffmpeg here encodes (none without ffmpeg).
+def adec_decode_seeds(tmp):
+    codecs = {
+        "mpeg": (1, "-c:a mp2 -f mp2"), "mp3": (2, "-c:a libmp3lame -f mp3"), "aac": (3, "-c:a aac -f adts"),
+        "ac3": (4, "-c:a ac3 -f ac3"), "dts": (5, "-c:a dca -strict -2 -f dts"), "flac": (13, "-c:a flac -f flac"),
+        "eac3": (18, "-c:a eac3 -f eac3"), "xpcm-alaw": (10, "-c:a pcm_alaw -f alaw"),
+    }
+    seeds = {}
+    for name, (codec, args) in codecs.items():
+        path = os.path.join(tmp, "seed." + name)
+        cmd = ["timeout", "-k", "5", "60", "ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "lavfi", "-i",
+               "sine=frequency=1000:sample_rate=48000:duration=0.15", "-ac", "2"] + args.split() + [path]
+        try:
+            subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        except (OSError, subprocess.CalledProcessError):
+            continue
+        with open(path, "rb") as f:
+            stream = f.read()[:16000]
+        flags, extra = 0, b""
+        if name == "xpcm-alaw":
+            flags, extra = 4, struct.pack("<IHHHBB", 6, 48000, 0, 0, 1, 8)
+        seeds[name] = bytes([codec - 1, 15, flags]) + extra + stream
+        seeds[name + "-reset"] = bytes([codec - 1, 3, flags | 3]) + extra + stream
+    return seeds
+
+
 # The JSON channel table: a root object with "ATV_Ch_Table" and "DTV_Ch_Table" arrays of items.
 def json_table_seeds():
     import json
@@ -472,6 +499,12 @@ def regressions():
             "nand-eb-size-overflow": bytes([1]) + b"1048576".ljust(20, b"\0") + b"9223372036854775807\n"
             + b"a\0" + env_image(["a=1"], 4096),
         },
+        "adec_decode": {
+            # a FLAC stream information block libavcodec refuses (1 bit per sample): the context
+            # that failed to open stayed in the slot and the reset flushed it
+            "flac-refused-streaminfo": bytes([12, 15, 1]) + b"fLaC\x80\x00\x00\x22"
+            + bytes([0x10, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0x0B, 0xB8, 0x02, 0x00]) + bytes(20) + b"Z" * 4000,
+        },
         "png_surface": {
             # a 129-byte file announcing 16384 x 16384 pixels: a 1 GiB surface was allocated
             # before the first row was read
@@ -509,6 +542,7 @@ def main():
     write_all(os.path.join(seeds, "pipe_commands"), pipe_commands_seeds())
     tmp = os.path.join(out, "tmp")
     os.makedirs(tmp, exist_ok=True)
+    write_all(os.path.join(seeds, "adec_decode"), adec_decode_seeds(tmp))
     env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0", TMPDIR=tmp)
     subprocess.run([os.path.join(bindir, "keyvault_seeds"), os.path.join(seeds, "securestore_file")],
                    check=True, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -27,6 +27,7 @@ mmap_file mmap.dict 8192
 boot_env env.dict 8192
 png_surface png.dict 8192
 adec_ring - 2048
+adec_decode - 16384
 json_table json.dict 8192
 pipe_commands pipe.dict 4096
 "
