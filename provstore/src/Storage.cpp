@@ -19,7 +19,6 @@ using provstore::IoStatus;
 
 namespace {
 
-constexpr int kHdcp2xKeyLenHere = 1016;  // 2.x keys this library reports as stored
 constexpr unsigned kHdcpSumLen = 320;     // bytes covered by the key's own checksum
 constexpr unsigned kKsvOneBits = 20;
 constexpr unsigned kBarcodeMax = 30;
@@ -130,7 +129,12 @@ int KSVBITOneCount(unsigned char b) {
 }
 
 int BurnHDCPKeyByValue(int type, unsigned char* key, int len, int id) {
-    if (type == HDCP2X) return len == kHdcp2xKeyLenHere ? 1 : 0;
+    if (type == HDCP2X) {
+        // The partition's 2.x record holds a 1044-byte key; a 1016-byte key has no place in it
+        // that a reader would find, so it is refused rather than reported as stored.
+        LOGI("<HDCP> HDCP2.x key of %d bytes not stored: no record takes it\n", len);
+        return 0;
+    }
     if (type != HDCP1X || key == nullptr || len != static_cast<int>(kHdcp1xKeyLen)) return 0;
     if (isAllDataNull(key, len)) {
         LOGI("<HDCP> All Data is 0\n");
@@ -157,7 +161,10 @@ int BurnHDCPKeyByValue(int type, unsigned char* key, int len, int id) {
 }
 
 int BurnHDCPKeyByPath(int type, const char* path) {
-    if (type == HDCP2X) return 1;
+    if (type == HDCP2X) {
+        LOGI("<HDCP> HDCP2.x key file not stored: no record takes it\n");
+        return 0;
+    }
     if (type != HDCP1X || path == nullptr) return 0;
     if (file_size(path) != static_cast<long>(kHdcp1xKeyLen)) {
         LOGI("<HDCP> [HDCP KEY BURNING]Invalid size of hdcp key, it should be HDCP_Data_Space bytes\n");
