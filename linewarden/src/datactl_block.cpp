@@ -222,12 +222,16 @@ int BarcodeSave(const char* code, int len) {
                : 0;
 }
 
+constexpr uint8_t kBarcodeReadMax = 30;
+
 int BarcodeGet(char* out) {
     uint8_t n = 0;
     if (!readSpan(fd::BarCode_Addr, &n, 1, "<BarCode> unable to open %s\n",
                   "<BarCode> write hdcp key data to cardblkinand14 failed!\n"))
         return -1;
-    if (n == 0 || n > 29) {
+    // Up to 30 characters are read: the factory data library stores that many, and every stored
+    // barcode must read back here (this side still writes at most 29).
+    if (n == 0 || n > kBarcodeReadMax) {
         ZLOGE("<BarCode> SN datalength = %d error\n", n);
         return -1;
     }
