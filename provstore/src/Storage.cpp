@@ -80,6 +80,7 @@ int hdcpKeyChecksumOk(const unsigned char* key) {
 
 // The HDCP 1.x key and its id, without any check of the key.
 int writeHdcp1x(const unsigned char* key, const char id[kIdLen]) {
+    factorydata::PartitionLock whole;  // linewarden never sees the key without its id
     if (!checkIo(provstore::writeAt(HDCP_Addr, key, kHdcp1xKeyLen), kHdcpKeyWriteText)) return 0;
     if (!checkIo(provstore::writeAt(HDCP_ID_Addr, id, kIdLen), kHdcpIdText)) return 0;
     LOGI("<HDCP> BurnHDCPKeyByValue OK\n");
@@ -199,6 +200,7 @@ int BurnHDCPKeyByPath(int type, const char* path) {
 
 int CleanHDCPKeyData(void) {
     LOGI("<HDCP> CleanHDCPKey\n");
+    factorydata::PartitionLock whole;
     unsigned char zeros[kHdcp1xKeyLen] = {};
     if (!checkIo(provstore::writeAt(HDCP_Addr, zeros, kHdcp1xKeyLen), kHdcpKeyWriteText)) return 0;
     return checkIo(provstore::writeAt(HDCP_ID_Addr, zeros, kIdLen), kHdcpIdText) ? 1 : 0;
@@ -378,6 +380,7 @@ int BurnCIKeyByValue(unsigned char* key, int len, int id) {
     uint8_t sum[kChecksumLen], length[kCIPlusLenLen];
     putLe16(sum, ZELK_AT_CheckSum(key, len));
     putLe16(length, static_cast<uint16_t>(len));
+    factorydata::PartitionLock whole;  // key, id, sum and length as one record
     if (!checkIo(provstore::writeAt(CIPlusKey_Addr, key, static_cast<size_t>(len)), kCIKeyText) ||
         !checkIo(provstore::writeAt(CIPlusKey_ID_Addr, idText, kIdLen), kCIIdText) ||
         !checkIo(provstore::writeAt(CIPlusKey_CRC_Addr, sum, kChecksumLen), kCISumText) ||
@@ -416,6 +419,7 @@ int GetCIPlusKSV(unsigned char out[10]) {
 
 int CIKeyisNull(void) {
     LOGI("<CI+> %s\n", "CIKeyisNull");
+    factorydata::PartitionLock whole;  // key, length and sum from one and the same burn
     unsigned char head[kCIHeadLen] = {};
     if (!provstore::readAt(CIPlusKey_Addr, head, kCIHeadLen).ok()) memset(head, 0, sizeof(head));
     int nullTimes = 0, zeroTimes = 0;
