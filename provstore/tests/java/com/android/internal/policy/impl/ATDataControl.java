@@ -107,6 +107,8 @@ public class ATDataControl {
         partition = root.resolve("dev/block/platform/halvo_mci.0/by-name/factorydata");
         System.loadLibrary("provstore");
         ATDataControl n = new ATDataControl();
+        // One call for a peer test that reads the partition another way (the factory UART).
+        if (args.length == 2 && args[0].equals("barcode_set")) System.exit(n.barcode_set(args[1]) ? 0 : 1);
         int[] erasedMac = {255, 255, 255, 255, 255, 240};
 
         erase();
