@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "common/BoardPath.h"
@@ -17,12 +18,38 @@ bool inUsedArea(unsigned offset, size_t len) {
     return offset <= kUsedSize && len <= kUsedSize - offset;
 }
 
-// Open and seek; on failure the descriptor is closed and `status` says why.
-int openAt(unsigned offset, IoStatus* status) {
+// Set while this thread holds a PartitionLock: its accesses need no lock of their own (a second
+// flock on another descriptor of the same file would wait for the first).
+thread_local int tLockDepth = 0;
+
+int lockFd(int fd, int how) {
+    int rc;
+    while ((rc = flock(fd, how)) != 0 && errno == EINTR) {
+    }
+    return rc;
+}
+
+// Open, lock, check the end (writes) and seek; on failure the descriptor is closed and `status`
+// says why.
+int openAt(unsigned offset, size_t len, bool writing, IoStatus* status) {
     int fd = open(partitionPath().c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) {
         *status = IoStatus::OpenFailed;
         return -1;
+    }
+    if (tLockDepth == 0 && lockFd(fd, writing ? LOCK_EX : LOCK_SH) != 0) {
+        close(fd);
+        *status = IoStatus::OpenFailed;
+        return -1;
+    }
+    if (writing) {
+        // A plain file would grow; the partition is a device of fixed size, which refuses.
+        off_t end = lseek(fd, 0, SEEK_END);
+        if (end < 0 || static_cast<unsigned long long>(end) < static_cast<unsigned long long>(offset) + len) {
+            close(fd);
+            *status = end < 0 ? IoStatus::SeekFailed : IoStatus::BeyondEnd;
+            return -1;
+        }
     }
     if (lseek(fd, static_cast<off_t>(offset), SEEK_SET) != static_cast<off_t>(offset)) {
         close(fd);
@@ -40,10 +67,11 @@ void syncAfterAccess() { gSync.load()(); }
 // One whole access: `step(fd, done, left)` moves bytes until all `len` are through or it stops.
 // A write also counts a failed close as short: the data may never have reached the partition.
 template <typename Step>
-IoResult transfer(unsigned offset, size_t len, bool checkClose, Step step) {
+IoResult transfer(unsigned offset, size_t len, bool writing, Step step) {
     if (!inUsedArea(offset, len)) return {IoStatus::OutOfRange, 0};
     IoResult result{IoStatus::Ok, 0};
-    int fd = openAt(offset, &result.status);
+    const bool checkClose = writing;
+    int fd = openAt(offset, len, writing, &result.status);
     if (fd >= 0) {
         while (result.count < len) {
             ssize_t n = step(fd, result.count, len - result.count);
@@ -61,6 +89,20 @@ IoResult transfer(unsigned offset, size_t len, bool checkClose, Step step) {
 }  // namespace
 
 void setSync(SyncFn fn) { gSync.store(fn != nullptr ? fn : runSync); }
+
+PartitionLock::PartitionLock() {
+    if (tLockDepth++ > 0) return;
+    mFd = open(partitionPath().c_str(), O_RDWR | O_CLOEXEC);
+    if (mFd >= 0 && lockFd(mFd, LOCK_EX) != 0) {
+        close(mFd);
+        mFd = -1;
+    }
+}
+
+PartitionLock::~PartitionLock() {
+    if (mFd >= 0) close(mFd);  // releases the lock
+    --tLockDepth;
+}
 
 std::string partitionPath() { return board::path(kPartitionPath); }
 

@@ -102,8 +102,9 @@ void parseLine(char* line) {
     *end = '\0';
     size_t k = 0;
     while (isSep(end[1 + k])) ++k;
-    // One separator before the value is the common C form; more keep their old reading.
-    char* value = end + (k ? k : 1);
+    // The value starts at the last separator: with a single one (the cut character itself) it is
+    // empty and the line is ignored, as the board's own reader does.
+    char* value = end + k;
     if (*value == '\0') return;
 
     char* key = name;

@@ -41,10 +41,13 @@ TEST_F(Mmap, BufferInMemoryUnitOne) {
 
 TEST_F(Mmap, ValueForms) {
     testing_support::inOwnProcess([&] {
-        // One blank or tab (C style) is read like two; a shift of 32 or more gives 0.
-        load("#define A_LEN 0x100\n"
-             "#define B_LEN\t0x200\n"
-             "#define C_LEN    0x300\n"
+        // A single blank, tab or parenthesis before the number hides it (the board reads these lines
+        // the same way); two or more are read. A shift of 32 or more gives 0.
+        load("#define A_LEN  0x200\n"
+             "#define B_LEN 0x300\n"
+             "#define BT_LEN\t0x300\n"
+             "#define C_LEN(0x400)\n"
+             "#define CC_LEN    0x300\n"
              "#define D_LEN\n"
              "  #define E_ADR  16\n"
              "#define CACHE  (0x1 << 40)\n"
@@ -56,7 +59,7 @@ TEST_F(Mmap, ValueForms) {
              "#define F_MEMORY_TYPE  (MIU2 | CMA)\n"
              "#define UNDEFINED_THING  5\n");
         struct Case { const char* name; uint32_t addr, size; uint8_t miu; uint32_t type; } cases[] = {
-            {"A", 0, 0x100, 0, 0},       {"B", 0, 0x200, 0, 0},           {"C", 0, 0x300, 0, 0},
+            {"A", 0, 0x200, 0, 0},       {"CC", 0, 0x300, 0, 0},
             {"E", 16, 0, 0, 0},          {"CACHE", 0, 0, 0, 0},           {"CMA", 0, 0x10, 0, 0},
             {"MIU_INTERVAL2", 0, 0xC0000000, 0, 0}, {"F", 0xC0000000, 0, 2, 0x10},
         };
@@ -68,7 +71,7 @@ TEST_F(Mmap, ValueForms) {
             EXPECT_EQ(c.miu, e->miuno) << c.name;
             EXPECT_EQ(c.type, e->memorytype) << c.name;
         }
-        EXPECT_EQ(nullptr, mmap_get_info("D"));
+        for (const char* ignored : {"B", "BT", "C", "D"}) EXPECT_EQ(nullptr, mmap_get_info(ignored)) << ignored;
         EXPECT_EQ(nullptr, mmap_get_info("UNDEFINED_THING"));
         EXPECT_EQ(0xC0000000u, mmap_get_miu1_offset());
         EXPECT_EQ(0x20000000u, mmap_get_miu0_length());

@@ -33,10 +33,26 @@ size_t makePacket(uint8_t* pk, uint16_t pid, bool start, uint64_t inputCtr, unsi
 
 }  // namespace
 
+static int usage(FILE* to, const char* self) {
+    fprintf(to,
+            "usage: %s [--seconds N]\n"
+            "  HDCP 2.x TS decryption of a 1 MiB buffer for N seconds (default 3), in bytes a second\n",
+            self);
+    return to == stdout ? 0 : 2;
+}
+
 int main(int argc, char** argv) {
     double seconds = 3.0;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (strcmp(argv[i], "--seconds") == 0) seconds = atof(argv[i + 1]);
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--help") == 0) return usage(stdout, argv[0]);
+        char* end = nullptr;
+        if (strcmp(argv[i], "--seconds") == 0 && i + 1 < argc && (seconds = strtod(argv[i + 1], &end)) > 0 &&
+            end != argv[i + 1] && *end == '\0') {
+            ++i;
+            continue;
+        }
+        return usage(stderr, argv[0]);
+    }
 
     const size_t packets = (1u << 20) / kTs + 1;  // just over 1 MiB
     std::vector<uint8_t> ts(packets * kTs);

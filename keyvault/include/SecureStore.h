@@ -90,6 +90,8 @@ private:
     SecureStore& operator=(const SecureStore&) = delete;
 
     bool validFile(SFILE* file);
+    // The open-file record over `fd` (taken over, closed on failure) in mode `code`.
+    SFILE* openOnDescriptor(int fd, int code);
     // 0 when a read (with `writing`, a write) of `file` through `buffer` may start, else the error.
     int64_t checkTransfer(SFILE* file, const void* buffer, bool writing);
     void menuSecureWriteRead();

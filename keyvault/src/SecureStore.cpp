@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "Internal.h"
+#include "common/AtomicFile.h"
 #include "common/BoardPath.h"
 
 namespace {
@@ -92,6 +93,26 @@ bool damagedOuterMagic(const uint8_t* bytes) {
     return same >= 24 && same < 32;
 }
 
+// The first 16 bytes of a content are a well-formed inner header: padding count and mode that
+// agree, a digest kind of 1 or 2, zeros up to the magic.
+bool wellFormedInnerHeader(const uint8_t* c) {
+    const uint32_t padCount = c[0] | (c[1] << 8);
+    const uint8_t padMode = c[2], kind = c[3];
+    for (int i = 4; i < 16; ++i)
+        if (c[i] != 0) return false;
+    return (kind == 1 || kind == 2) && ((padMode == 1 && padCount >= 1 && padCount <= 16) ||
+                                        (padMode == 2 && padCount == 0));
+}
+
+// A record whose inner magic is damaged: most of its characters in place, or a well-formed
+// header in front of it. Either way it is a damaged record, not data without a record (which a
+// file need not authenticate when its outer digest kind is 0, as this library writes it).
+bool damagedInnerMagic(const uint8_t* c) {
+    int same = 0;
+    for (int i = 0; i < 16; ++i) same += c[16 + i] == static_cast<uint8_t>(kInnerMagic[i]);
+    return same >= 8 || wellFormedInnerHeader(c);
+}
+
 // Layout of a record's content, found without checking its digest.
 struct RecordLayout {
     uint32_t dataOffset = 0;
@@ -110,14 +131,19 @@ int64_t layoutOf(const uint8_t* c, uint32_t len, uint8_t outerKind, bool clearFi
         padCount = c[0] | (c[1] << 8);
         uint8_t padMode = c[2];
         l.innerKind = c[3];
-        bool headerOk = l.innerKind <= 2 && ((padMode == 1 && padCount >= 1 && padCount <= 16) ||
-                                             (padMode == 2 && padCount == 0));
+        bool reservedZero = true;
+        for (int i = 4; i < 16; ++i) reservedZero = reservedZero && c[i] == 0;
+        bool headerOk = reservedZero && l.innerKind <= 2 &&
+                        ((padMode == 1 && padCount >= 1 && padCount <= 16) || (padMode == 2 && padCount == 0));
         if (!headerOk) {
             printf(KV_ERR_PREFIX "inner header is damaged\n");
             return SecureStore::ERR_DIGEST;
         }
         if (padMode != 1) padCount = 0;
         l.dataOffset = kInnerHeaderSize;
+    } else if (len >= kInnerHeaderSize && damagedInnerMagic(c)) {
+        printf(KV_ERR_PREFIX "inner header is damaged\n");
+        return SecureStore::ERR_DIGEST;
     } else if (clearFile && len >= kHeaderSize && damagedOuterMagic(c + 32)) {
         printf(KV_ERR_PREFIX "file header is damaged\n");
         return SecureStore::ERR_DIGEST;
@@ -216,6 +242,10 @@ SecureStore::SFILE* SecureStore::_Open_SecureFile(const char* path, const char* 
         fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
         break;
     }
+    return openOnDescriptor(fd, code);
+}
+
+SecureStore::SFILE* SecureStore::openOnDescriptor(int fd, int code) {
     struct stat st;
     if (fd >= 0 && (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode))) {
         close(fd);
@@ -535,7 +565,14 @@ int64_t SecureStore::Write_SecureFile(const char* path, const uint8_t* data, uin
     const uint64_t total = static_cast<uint64_t>(kInnerHeaderSize) + len + pad + kDigestSize;
     if (total > UINT32_MAX - kHeaderSize - 2 * kChunkSize) return ERR_WRITE;
 
-    SFILE* file = _Open_SecureFile(path, "w");
+    // The new record is written beside the old one and renamed over it once it is on the disk: a
+    // failure on the way (a full disk) leaves the old record readable.
+    board::AtomicFile target(board::path(path));
+    if (target.fd() < 0) {
+        printf(KV_ERR_PREFIX "[ERROR] fp is NULL\n");
+        return ERR_OPEN;
+    }
+    SFILE* file = openOnDescriptor(fcntl(target.fd(), F_DUPFD_CLOEXEC, 0), MODE_W);
     if (file == nullptr) return ERR_OPEN;
 
     int64_t rc = len;
@@ -561,13 +598,17 @@ int64_t SecureStore::Write_SecureFile(const char* path, const uint8_t* data, uin
         if (rc >= 0) {
             file->u8Cipher = (flags & FLAG_ECB) != 0 ? 1 : 2;
             file->u8KeySel = (flags & FLAG_STORE_KEY) != 0 ? 1 : 2;
-            // The outer header names the digest as well, so a damaged inner header is noticed.
-            file->u8Digest = kind;
+            // Outer digest kind 0: the record's own digest covers it; off-line tools set the byte.
+            file->u8Digest = 0;
             if (_Write_SecureFile(file, r, static_cast<uint32_t>(total)) != static_cast<int64_t>(total))
                 rc = ERR_WRITE;
         }
     }
     if (_Close_SecureFile(file) != 1) rc = ERR_CLOSE;
+    if (rc >= 0 && !target.commit()) {
+        printf(KV_ERR_PREFIX "[error] writing data is failed in writing\n");
+        rc = ERR_WRITE;
+    }
     return rc;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "KeyvaultFixture.h"
@@ -115,4 +116,34 @@ TEST_F(MenuTest, OfflineFilesAndOtherChoices) {
     ASSERT_TRUE(kvtest::writeFile(host("/OAD/key.pem"), file));
     r = menu("2\nff\n");
     EXPECT_TRUE(has(r.out, "off line file test FAIL"));
+}
+
+// --help answers with the usage and does nothing else; an unknown option is a usage error.
+TEST_F(MenuTest, ProgramsAnswerHelp) {
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        int status;
+        const char* out;  // on standard output; nullptr: nothing
+    } cases[] = {
+        {"keyvault-menu", {"--help"}, 0, "usage: "},
+        {"keyvault-menu", {"-v", "--help"}, 0, "usage: "},
+        {"keyvault-menu", {"--bogus"}, 2, nullptr},
+        {"keyvault-ts-bench", {"--help"}, 0, "usage: "},
+        {"keyvault-ts-bench", {"--bogus"}, 2, nullptr},
+        {"keyvault-ts-bench", {"--seconds"}, 2, nullptr},
+        {"keyvault-ts-bench", {"--seconds", "x"}, 2, nullptr},
+        {"keyvault-ts-bench", {"--seconds", "0.05"}, 0, "ts_bytes_per_sec"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> argv = {testing_support::binDir() + "/" + c.program};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        kvtest::RunResult r = kvtest::run(argv, "1\nff\n", {}, 60);
+        std::string what = std::string(c.program) + " " + (c.args.empty() ? "" : c.args.back());
+        EXPECT_EQ(r.status, c.status) << what;
+        if (c.out != nullptr) EXPECT_TRUE(has(r.out, c.out)) << what << ": " << r.out;
+        else EXPECT_EQ(r.out, "") << what;
+        EXPECT_FALSE(has(r.out, "TEST MENU")) << what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(host("/Customer/single_test1.dat_0")));
 }

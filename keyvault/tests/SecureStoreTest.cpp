@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "KeyvaultFixture.h"
 #include "SecureStore.h"
+#include "testing/FullDisk.h"
 
 using kvtest::Bytes;
 using kvtest::toHex;
@@ -127,7 +130,7 @@ TEST_P(SecureStoreFlags, WrittenFileDecodesWithTheCli) {
         ASSERT_EQ(file.size(), 64 + record + tail);
         EXPECT_EQ(file[0] | (file[1] << 8), tail);
         EXPECT_EQ(file[2], l.ecb ? 1 : 2);
-        EXPECT_EQ(file[3], l.sha ? 1 : 2);
+        EXPECT_EQ(file[3], 0);  // outer digest kind: set by off-line tools only
         EXPECT_EQ(file[4], l.storeKey ? 1 : 2);
         EXPECT_EQ(Bytes(file.begin() + 5, file.begin() + 32), Bytes(27, 0));
         EXPECT_EQ(memcmp(file.data() + 32, kOuterMagic, 32), 0);
@@ -154,7 +157,7 @@ TEST_P(SecureStoreFlags, WrittenFileDecodesWithTheCli) {
     }
 }
 
-// Files built with the CLI (outer digest byte 0, as older writers left it) read back.
+// Files built with the CLI (outer digest byte 0, as the library writes it) read back.
 TEST_P(SecureStoreFlags, CliBuiltFileReadsBack) {
     const uint8_t flags = static_cast<uint8_t>(GetParam());
     const Layout l(flags);
@@ -426,10 +429,54 @@ TEST_F(SecureStoreTest, FailuresOfTheStreamAreReported) {
     close(fileno(f->fp));
     EXPECT_EQ(store._Close_SecureFile(f), 0);
 
-    if (access("/dev/full", W_OK) == 0) {
-        ASSERT_EQ(symlink("/dev/full", host("/Customer/full.dat").c_str()), 0);
-        EXPECT_LT(store.Write_SecureFile("/Customer/full.dat", data.data(), 20, 0), 0);
-    }
+    // A rewrite that cannot be completed keeps the old record.
+    const Bytes big = pattern(6000, 4);
+    testing_support::withFileSizeLimit(4096, [&] {
+        EXPECT_LT(store.Write_SecureFile("/Customer/c.dat", big.data(), 6000, 0), 0);
+    });
+    Bytes back(20);
+    EXPECT_EQ(store.Read_SecureFile("/Customer/c.dat", back.data(), 20), 20);
+    EXPECT_EQ(back, data);
+    // A missing folder.
+    EXPECT_EQ(store.Write_SecureFile("/Customer/none/c.dat", data.data(), 20, 0), SecureStore::ERR_OPEN);
+}
+
+// Files of older versions, from before the rename, may be links: the link is replaced, whatever
+// it points to stays as it was.
+TEST_F(SecureStoreTest, RewriteReplacesALinkNotItsTarget) {
+    const Bytes other = pattern(30, 8);
+    ASSERT_TRUE(kvtest::writeFile(host("/other.bin"), other));
+    ASSERT_EQ(symlink(host("/other.bin").c_str(), host("/Customer/l.dat").c_str()), 0);
+    const Bytes data = pattern(20);
+    ASSERT_EQ(store.Write_SecureFile("/Customer/l.dat", data.data(), 20, 0), 20);
+    struct stat st;
+    ASSERT_EQ(lstat(host("/Customer/l.dat").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(fileBytes("/other.bin"), other);
+    Bytes back(20);
+    EXPECT_EQ(store.Read_SecureFile("/Customer/l.dat", back.data(), 20), 20);
+    EXPECT_EQ(back, data);
+}
+
+// The store's folder on a full filesystem: the rewrite fails and the old record reads back.
+TEST_F(SecureStoreTest, RewriteIntoAFullFolderKeepsTheOldRecord) {
+    if (!testing_support::tmpfsAvailable()) GTEST_SKIP() << "needs root to mount a tmpfs";
+    testing_support::onSmallTmpfs(host("/Customer"), 64, [&] {
+        const Bytes old = pattern(300, 2);
+        ASSERT_EQ(store.Write_SecureFile("/Customer/full.dat", old.data(), 300, 0), 300);
+        testing_support::fillUp(host("/Customer"));
+        for (uint32_t len : {20u, 300u, 4000u}) {
+            const Bytes data = pattern(len, 6);
+            EXPECT_LT(store.Write_SecureFile("/Customer/full.dat", data.data(), len, 0), 0) << len;
+            Bytes back(300);
+            EXPECT_EQ(store.Read_SecureFile("/Customer/full.dat", back.data(), 300), 300) << len;
+            EXPECT_EQ(back, old) << len;
+        }
+        int entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(host("/Customer"))) entries += e.is_regular_file();
+        EXPECT_EQ(entries, 2);  // the record and the filler: no temporary file left
+    });
 }
 
 TEST_F(SecureStoreTest, MalformedFilesFailWithinBounds) {

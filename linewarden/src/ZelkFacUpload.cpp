@@ -76,15 +76,10 @@ void ZELK_AT_FileStart(unsigned char* frame) {
     g_KeyInfo.m_fileId = getBe32(frame + 5);
     g_KeyInfo.m_KeyLen = getBe32(frame + 9);
     unsigned char type = frame[13];
-    // The byte comes from the PC: only a value of the enumeration may become one.
-    if (type > EN_KEY_MAX) {
-        ZLOGE("file type %d unknown", type);
-        ZELK_InitKeyInfoStruct();
-        ZELK_AT_ACKCmd(EN_AT_CMD_PARAM_ERROR, 0x40, 0);
-        return;
-    }
     unsigned char status = 0;
-    if (g_ZELKFuns.ZELK_FAC_check_filetype(type, &status) != 0) {
+    // A type the check refuses gets no answer, whatever its value; one outside the enumeration
+    // is refused here too, so that it never becomes a kind.
+    if (type > EN_KEY_MAX || g_ZELKFuns.ZELK_FAC_check_filetype(type, &status) != 0) {
         ZLOGE("file type %d refused", type);
         return;
     }

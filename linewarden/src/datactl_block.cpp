@@ -77,6 +77,7 @@ int BurnHDCPKeyByValue(int type, unsigned char* key, int len, int id) {
     }
     uint8_t sum[fd::kChecksumLen];
     checksumSlot(key, static_cast<unsigned>(len), sum);
+    fd::PartitionLock whole;  // libprovstore never sees the key without its id and sum
     if (!writeSpan(keyAt, key, static_cast<size_t>(len), "<HDCP> open %s failed\n",
                    "<HDCP> write hdcp key data to factorydata failed!\n"))
         return 0;
@@ -181,6 +182,7 @@ int BurnCIKeyByValue(unsigned char* key, int len, int id) {
     uint8_t sum[fd::kChecksumLen], length[fd::kCIPlusLenLen];
     checksumSlot(key, static_cast<unsigned>(len), sum);
     fd::putLe16(length, static_cast<uint16_t>(len));
+    fd::PartitionLock whole;
     if (!writeSpan(fd::CIPlusKey_Addr, key, static_cast<size_t>(len), "<CI+> open %s failed\n",
                    "<CI+> write ciplus key data to cardblkinand14 failed!\n"))
         return 0;
@@ -222,12 +224,16 @@ int BarcodeSave(const char* code, int len) {
                : 0;
 }
 
+constexpr uint8_t kBarcodeReadMax = 30;
+
 int BarcodeGet(char* out) {
     uint8_t n = 0;
     if (!readSpan(fd::BarCode_Addr, &n, 1, "<BarCode> unable to open %s\n",
                   "<BarCode> write hdcp key data to cardblkinand14 failed!\n"))
         return -1;
-    if (n == 0 || n > 29) {
+    // Up to 30 characters are read: the factory data library stores that many, and every stored
+    // barcode must read back here (this side still writes at most 29).
+    if (n == 0 || n > kBarcodeReadMax) {
         ZLOGE("<BarCode> SN datalength = %d error\n", n);
         return -1;
     }

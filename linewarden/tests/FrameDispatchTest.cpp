@@ -183,6 +183,9 @@ TEST_F(DaemonTest, BarcodeUpToFirstNul) {
     // 30 characters are refused by the store, yet acknowledged.
     EXPECT_EQ(send(pc::frame(0x1F, Bytes(30, 'A'))), std::vector<Bytes>{pc::ack(0, 0x1F)});
     EXPECT_EQ(partition(factorydata::BarCode_Addr, 1), Bytes{0});
+    // Yet 30 stored by the factory data library are read back whole.
+    setPartition(factorydata::BarCode_Addr, pc::cat({30}, Bytes(30, 'B')));
+    EXPECT_EQ(send(pc::frame(0x20)), std::vector<Bytes>{pc::frame(0x21, Bytes(30, 'B'))});
 }
 
 TEST_F(DaemonTest, KsvIsSentInReverse) {

@@ -130,8 +130,13 @@ TEST_F(StorageTest, BarcodeRecords) {
     EXPECT_EQ(std::string(out, 29), code29);
     EXPECT_EQ(BarcodeSave(std::string(30, 'Y').c_str(), 30), 0);
     EXPECT_EQ(partition(fd::BarCode_Addr, 1), Bytes{29});
-    // A 30-character record (written by another tool) and an erased one are refused on read.
-    setPartition(fd::BarCode_Addr, {30});
+    // A 30-character record (the factory data library writes those) reads back; 31 and an erased
+    // record are refused.
+    std::string code30 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123";
+    setPartition(fd::BarCode_Addr, pc::cat({30}, Bytes(code30.begin(), code30.end())));
+    EXPECT_EQ(BarcodeGet(out), 30);
+    EXPECT_EQ(std::string(out, 30), code30);
+    setPartition(fd::BarCode_Addr, {31});
     EXPECT_EQ(BarcodeGet(out), -1);
     setPartition(fd::BarCode_Addr, {0xFF});
     EXPECT_EQ(BarcodeGet(out), -1);

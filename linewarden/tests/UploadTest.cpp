@@ -216,14 +216,17 @@ TEST_F(UploadTest, CrcMatchWithoutLastChunkStoresNothing) {
     EXPECT_EQ(answers(endFrame(0x04, pc::crc16(key))), std::vector<Bytes>{pc::frame(0x05, {0})});
 }
 
-// A type byte that names no upload kind never becomes one: the start gets the command's error
-// answer and no upload is open afterwards.
-TEST_F(UploadTest, FileTypeOutsideTheKindsIsAnError) {
+// A type byte that names no upload kind never becomes one: like 0 and 10, the start gets no
+// answer, no upload is open afterwards, and the next valid frame is answered.
+TEST_F(UploadTest, FileTypeOutsideTheKindsGetsNoAnswer) {
     makePartition();
-    for (uint8_t type : {11, 15, 16, 50, 255}) {
-        EXPECT_EQ(answers(pc::fileStart(1, 100, type)), std::vector<Bytes>{pc::ack(2, 0x40)}) << int(type);
+    for (uint8_t type : {0, 10, 11, 15, 16, 50, 255}) {
+        EXPECT_TRUE(send(pc::fileStart(1, 100, type)).empty()) << int(type);
         EXPECT_EQ(g_KeyInfo.m_KeyLive, EN_NONE_KEY) << int(type);
         EXPECT_TRUE(send(chunk(0x42, 1, 1, Bytes(100, 1))).empty()) << int(type);
+        startFile(1, 100, 9);
+        // The type is judged before the size: an oversized start of such a type is silent too.
+        EXPECT_TRUE(send(pc::fileStart(1, 6145, type)).empty()) << int(type);
+        startFile(2, 6144, 2);
     }
-    startFile(1, 100, 9);
 }

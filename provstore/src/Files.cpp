@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Access.h"
+#include "common/AtomicFile.h"
 #include "common/BoardPath.h"
 
 namespace {
@@ -36,11 +37,8 @@ int factory_read(const char* path, char* buf, int len) {
 
 int factory_write(const char* path, const char* data, int len) {
     if (path == nullptr || (data == nullptr && len > 0) || len < 0) return 0;
-    FILE* f = fopen(board::path(path).c_str(), "wb");
-    if (f == nullptr) return 0;
-    size_t n = len > 0 ? fwrite(data, 1, static_cast<size_t>(len), f) : 0;
-    bool closed = fclose(f) == 0;
-    return closed && n == static_cast<size_t>(len) ? 1 : 0;
+    // Beside the old file, then renamed over it: a failed write leaves the old content.
+    return board::writeFileAtomically(board::path(path), data, static_cast<size_t>(len)) ? 1 : 0;
 }
 
 int factory_delete(const char* path) {
@@ -56,8 +54,8 @@ int copy_file(const char* src, const char* dst) {
     if (src == nullptr || dst == nullptr) return 0;
     FILE* in = fopen(board::path(src).c_str(), "rb");
     if (in == nullptr) return 0;
-    FILE* out = fopen(board::path(dst).c_str(), "wb");
-    if (out == nullptr) {
+    board::AtomicFile out(board::path(dst));
+    if (out.fd() < 0) {
         fclose(in);
         return 0;
     }
@@ -65,11 +63,10 @@ int copy_file(const char* src, const char* dst) {
     char buf[4096];
     bool ok = true;
     size_t n;
-    while (ok && (n = fread(buf, 1, sizeof(buf), in)) > 0) ok = fwrite(buf, 1, n, out) == n;
+    while (ok && (n = fread(buf, 1, sizeof(buf), in)) > 0) ok = out.write(buf, n);
     ok = ok && !ferror(in);
     fclose(in);
-    ok = fclose(out) == 0 && ok;
-    return ok ? 1 : 0;
+    return ok && out.commit() ? 1 : 0;
 }
 
 long file_size(const char* path) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -45,6 +46,47 @@ jboolean withChars(JNIEnv* env, jstring text, Use use) {
     int rel = use(chars);
     env->ReleaseStringUTFChars(text, chars);
     return rel == 1 ? JNI_TRUE : JNI_FALSE;
+}
+
+// The stored bytes as Java chars. Text that barcode_set stored (Java's modified UTF-8: C0 80 for
+// U+0000, supplementary characters as two 3-byte surrogates) or that another tool stored as
+// standard UTF-8 comes back as that text; bytes that are neither (no overlong or cut-off forms)
+// give one char per byte, which is a valid string too.
+std::vector<jchar> charsOfStored(const unsigned char* b, size_t n) {
+    std::vector<jchar> out;
+    for (size_t i = 0; i < n;) {
+        const unsigned lead = b[i];
+        if (lead < 0x80) {
+            out.push_back(static_cast<jchar>(lead));
+            ++i;
+            continue;
+        }
+        if (lead == 0xC0 && i + 1 < n && b[i + 1] == 0x80) {
+            out.push_back(0);
+            i += 2;
+            continue;
+        }
+        size_t extra;
+        uint32_t cp, least;
+        if (lead >= 0xC2 && lead <= 0xDF) extra = 1, cp = lead & 0x1F, least = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF) extra = 2, cp = lead & 0x0F, least = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4) extra = 3, cp = lead & 0x07, least = 0x10000;
+        else return std::vector<jchar>(b, b + n);
+        if (n - i <= extra) return std::vector<jchar>(b, b + n);
+        for (size_t k = 1; k <= extra; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80) return std::vector<jchar>(b, b + n);
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        if (cp < least || cp > 0x10FFFF) return std::vector<jchar>(b, b + n);
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<jchar>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<jchar>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<jchar>(cp));
+        }
+        i += 1 + extra;
+    }
+    return out;
 }
 
 // A Java long id that is not a 32-bit id cannot be stored.
@@ -155,9 +197,9 @@ jstring barcode_get(JNIEnv* env, jobject) {
     int len = GetBarcode(buf);
     LOGI("rel GetBarCode:%s , Len:%d", buf, len);
     if (len < 0) return nullptr;
-    // One char per stored byte: any bytes make a valid string, unlike NewStringUTF.
-    std::vector<jchar> chars(buf, buf + len);
-    for (size_t i = 0; i < chars.size(); ++i) chars[i] = static_cast<unsigned char>(buf[i]);
+    // Decoded here rather than by NewStringUTF, which any bytes that are not modified UTF-8
+    // would make fail.
+    std::vector<jchar> chars = charsOfStored(reinterpret_cast<const unsigned char*>(buf), static_cast<size_t>(len));
     return env->NewString(chars.data(), static_cast<jsize>(chars.size()));
 }
 

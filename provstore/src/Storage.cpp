@@ -19,7 +19,6 @@ using provstore::IoStatus;
 
 namespace {
 
-constexpr int kHdcp2xKeyLenHere = 1016;  // 2.x keys this library reports as stored
 constexpr unsigned kHdcpSumLen = 320;     // bytes covered by the key's own checksum
 constexpr unsigned kKsvOneBits = 20;
 constexpr unsigned kBarcodeMax = 30;
@@ -81,6 +80,7 @@ int hdcpKeyChecksumOk(const unsigned char* key) {
 
 // The HDCP 1.x key and its id, without any check of the key.
 int writeHdcp1x(const unsigned char* key, const char id[kIdLen]) {
+    factorydata::PartitionLock whole;  // linewarden never sees the key without its id
     if (!checkIo(provstore::writeAt(HDCP_Addr, key, kHdcp1xKeyLen), kHdcpKeyWriteText)) return 0;
     if (!checkIo(provstore::writeAt(HDCP_ID_Addr, id, kIdLen), kHdcpIdText)) return 0;
     LOGI("<HDCP> BurnHDCPKeyByValue OK\n");
@@ -130,7 +130,12 @@ int KSVBITOneCount(unsigned char b) {
 }
 
 int BurnHDCPKeyByValue(int type, unsigned char* key, int len, int id) {
-    if (type == HDCP2X) return len == kHdcp2xKeyLenHere ? 1 : 0;
+    if (type == HDCP2X) {
+        // The partition's 2.x record holds a 1044-byte key; a 1016-byte key has no place in it
+        // that a reader would find, so it is refused rather than reported as stored.
+        LOGI("<HDCP> HDCP2.x key of %d bytes not stored: no record takes it\n", len);
+        return 0;
+    }
     if (type != HDCP1X || key == nullptr || len != static_cast<int>(kHdcp1xKeyLen)) return 0;
     if (isAllDataNull(key, len)) {
         LOGI("<HDCP> All Data is 0\n");
@@ -157,7 +162,10 @@ int BurnHDCPKeyByValue(int type, unsigned char* key, int len, int id) {
 }
 
 int BurnHDCPKeyByPath(int type, const char* path) {
-    if (type == HDCP2X) return 1;
+    if (type == HDCP2X) {
+        LOGI("<HDCP> HDCP2.x key file not stored: no record takes it\n");
+        return 0;
+    }
     if (type != HDCP1X || path == nullptr) return 0;
     if (file_size(path) != static_cast<long>(kHdcp1xKeyLen)) {
         LOGI("<HDCP> [HDCP KEY BURNING]Invalid size of hdcp key, it should be HDCP_Data_Space bytes\n");
@@ -192,6 +200,7 @@ int BurnHDCPKeyByPath(int type, const char* path) {
 
 int CleanHDCPKeyData(void) {
     LOGI("<HDCP> CleanHDCPKey\n");
+    factorydata::PartitionLock whole;
     unsigned char zeros[kHdcp1xKeyLen] = {};
     if (!checkIo(provstore::writeAt(HDCP_Addr, zeros, kHdcp1xKeyLen), kHdcpKeyWriteText)) return 0;
     return checkIo(provstore::writeAt(HDCP_ID_Addr, zeros, kIdLen), kHdcpIdText) ? 1 : 0;
@@ -371,6 +380,7 @@ int BurnCIKeyByValue(unsigned char* key, int len, int id) {
     uint8_t sum[kChecksumLen], length[kCIPlusLenLen];
     putLe16(sum, ZELK_AT_CheckSum(key, len));
     putLe16(length, static_cast<uint16_t>(len));
+    factorydata::PartitionLock whole;  // key, id, sum and length as one record
     if (!checkIo(provstore::writeAt(CIPlusKey_Addr, key, static_cast<size_t>(len)), kCIKeyText) ||
         !checkIo(provstore::writeAt(CIPlusKey_ID_Addr, idText, kIdLen), kCIIdText) ||
         !checkIo(provstore::writeAt(CIPlusKey_CRC_Addr, sum, kChecksumLen), kCISumText) ||
@@ -409,6 +419,7 @@ int GetCIPlusKSV(unsigned char out[10]) {
 
 int CIKeyisNull(void) {
     LOGI("<CI+> %s\n", "CIKeyisNull");
+    factorydata::PartitionLock whole;  // key, length and sum from one and the same burn
     unsigned char head[kCIHeadLen] = {};
     if (!provstore::readAt(CIPlusKey_Addr, head, kCIHeadLen).ok()) memset(head, 0, sizeof(head));
     int nullTimes = 0, zeroTimes = 0;

@@ -16,6 +16,7 @@
 #include "host/PropertyStore.h"
 #include "provstore/ProvStore.h"
 #include "testing/BoardRoot.h"
+#include "testing/FullDisk.h"
 #include "testing/Capture.h"
 
 namespace fs = std::filesystem;
@@ -125,7 +126,8 @@ TEST_F(Partition, Hdcp1xBurnRules) {
         {"511 bytes", 0, shorter, 42, 0, false},
         {"513 bytes", 0, longer, 42, 0, false},
         {"id too long for its field", 0, hdcpKey(20), -1000000000, 0, false},
-        {"2.x key of 1016 bytes", 1, Bytes(1016, 0x5A), 42, 1, false},
+        // No 2.x record takes it: refused, never reported as stored.
+        {"2.x key of 1016 bytes", 1, Bytes(1016, 0x5A), 42, 0, false},
         {"2.x key of 1044 bytes", 1, Bytes(1044, 0x5A), 42, 0, false},
         {"unknown type", 2, hdcpKey(20), 42, 0, false},
     };
@@ -195,7 +197,7 @@ TEST_F(Partition, Hdcp1xBurnByPath) {
     };
     Bytes before = image();
     for (const auto& c : cases) EXPECT_EQ(BurnHDCPKeyByPath(c.type, c.path), c.want) << c.what;
-    EXPECT_EQ(BurnHDCPKeyByPath(1, "/nowhere"), 1);
+    EXPECT_EQ(BurnHDCPKeyByPath(1, "/data/keys/qrnHDCPkey0123456789.bin"), 0);
     EXPECT_EQ(image(), before);
 
     ASSERT_EQ(BurnHDCPKeyByPath(0, "/data/keys/qrnHDCPkey0123456789.bin"), 1);
@@ -425,6 +427,14 @@ TEST_F(Partition, FileHelpers) {
     EXPECT_EQ(factory_read("/data/w", buf, 3), 0);
     EXPECT_EQ(factory_write(nullptr, "x", 1), 0);
     EXPECT_EQ(factory_write("/nofolder/w", "x", 1), 0);
+    // A write that cannot finish (a full disk) leaves the old file, whichever helper rewrites it.
+    std::string big(8192, 'b');
+    writeFile("/data/big.bin", Bytes(big.begin(), big.end()));
+    testing_support::withFileSizeLimit(4096, [&] {
+        EXPECT_EQ(factory_write("/data/w", big.data(), static_cast<int>(big.size())), 0);
+        EXPECT_EQ(copy_file("/data/big.bin", "/data/w"), 0);
+    });
+    EXPECT_EQ(readFile(root / "/data/w"), "xy");
 
     EXPECT_EQ(factory_delete("/data/w"), 1);
     EXPECT_EQ(factory_delete("/data/w"), 0);

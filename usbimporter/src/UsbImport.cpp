@@ -203,9 +203,12 @@ int copyFile(int from, int to, const char* name, mode_t mode) {
         }
     }
     close(in);
+    // On the disk before it replaces the old file: a power cut leaves one or the other whole.
+    if (err == 0 && fsync(out) != 0) err = errno;
     if (close(out) != 0 && err == 0) err = errno;
     if (err == 0 && renameat(to, kTemp, to, name) != 0) err = errno;
     if (err != 0) unlinkat(to, kTemp, 0);
+    else fsync(to);
     return err;
 }
 

@@ -265,3 +265,31 @@ TEST(Import, BoardRootIsOneShellWord) {
     EXPECT_FALSE(fs::exists(outer / "/pwned"));
     EXPECT_FALSE(fs::exists(odd + "/pwned"));
 }
+
+// --help and usage errors touch nothing: no folder made, nothing mounted; no argument imports.
+TEST(UsbImporterProgram, HelpDoesNothing) {
+    struct Case {
+        const char* args;
+        int status;
+        bool usageOut;
+        bool imports;
+    } cases[] = {
+        {"--help", 0, true, false},
+        {"--bogus", 2, false, false},
+        {"--help extra", 2, false, false},
+        {"", 0, false, true},
+    };
+    for (const auto& c : cases) {
+        testing_support::ScopedBoardRoot root;
+        const std::string out = root.path() + ".out";
+        std::string cmd = "'" + testing_support::binDir() + "/usbimporter' " + c.args + " >'" + out + "' 2>/dev/null";
+        int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc)) << c.args;
+        EXPECT_EQ(WEXITSTATUS(rc), c.status) << c.args;
+        std::ifstream f(out);
+        std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        std::remove(out.c_str());
+        EXPECT_EQ(text.rfind("usage: usbimporter", 0) == 0, c.usageOut) << c.args << ": " << text;
+        EXPECT_EQ(fs::exists(root / "/mnt/usb"), c.imports) << c.args;
+    }
+}

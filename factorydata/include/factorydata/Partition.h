@@ -1,6 +1,8 @@
 // Access to the factory-data partition. Every call is one whole access: open (read-write, never
-// created or truncated), seek, transfer, close, then the outside `sync`. Nothing is cached and
-// nothing is locked: another process may use the partition between two calls.
+// created or truncated), seek, transfer, close, then the outside `sync`. Nothing is cached.
+// linewarden and libprovstore both use the partition: each access holds an advisory lock on it
+// (flock: shared to read, exclusive to write), and a PartitionLock keeps a record of several
+// accesses whole against the other process.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +16,7 @@ enum class IoStatus {
     OpenFailed,     // the partition is missing or cannot be opened
     SeekFailed,
     ShortTransfer,  // fewer bytes than asked were read or written (count says how many)
+    BeyondEnd,      // a write past the partition's end (a device refuses it): nothing written
 };
 
 struct IoResult {
@@ -27,6 +30,20 @@ std::string partitionPath();
 
 IoResult readAt(unsigned offset, void* buf, size_t len);
 IoResult writeAt(unsigned offset, const void* data, size_t len);
+
+// Holds the partition's exclusive lock for its lifetime: the accesses of this thread meanwhile
+// run inside it, other threads and processes wait. Holds nothing when the partition is missing
+// (the accesses then fail on their own).
+class PartitionLock {
+public:
+    PartitionLock();
+    ~PartitionLock();
+    PartitionLock(const PartitionLock&) = delete;
+    PartitionLock& operator=(const PartitionLock&) = delete;
+
+private:
+    int mFd = -1;
+};
 
 // The outside `sync`, run through the shell after every access.
 void runSync();

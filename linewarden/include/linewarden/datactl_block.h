@@ -27,7 +27,7 @@ int GetMACAddress(unsigned char out[6]);
 int BurnCIKeyByValue(unsigned char* key, int len, int id);
 int GetCIKeyID();
 int BarcodeSave(const char* code, int len);
-int BarcodeGet(char* out);  // length, or -1
+int BarcodeGet(char* out);  // length (1 to 30; `out` holds 30 bytes), or -1
 int eepromWrite(int offset, int len, const unsigned char* data);
 int eepromRead(int offset, int len, unsigned char* out);  // 1, or -1
 int kaz_fac_data_write(int type, const unsigned char* data, int len);

@@ -107,6 +107,8 @@ public class ATDataControl {
         partition = root.resolve("dev/block/platform/halvo_mci.0/by-name/factorydata");
         System.loadLibrary("provstore");
         ATDataControl n = new ATDataControl();
+        // One call for a peer test that reads the partition another way (the factory UART).
+        if (args.length == 2 && args[0].equals("barcode_set")) System.exit(n.barcode_set(args[1]) ? 0 : 1);
         int[] erasedMac = {255, 255, 255, 255, 255, 240};
 
         erase();
@@ -143,7 +145,9 @@ public class ATDataControl {
         check(!n.hdcpkey_burn_byvalue(0, key, 512, 7), "19 one bits");
         eq(n.hdcp_id_get(0), 42, "refused keys leave the stored one");
         byte[] before = Files.readAllBytes(partition);
-        check(n.hdcpkey_burn_byvalue(1, new int[1016], 1016, 5), "HDCP 2.x key of 1016 bytes");
+        int[] key2 = new int[1016];
+        for (int i = 0; i < key2.length; i++) key2[i] = (i * 7 + 1) & 0xFF;
+        check(!n.hdcpkey_burn_byvalue(1, key2, 1016, 5), "HDCP 2.x key of 1016 bytes is not reported as stored");
         check(Arrays.equals(Files.readAllBytes(partition), before), "HDCP 2.x key leaves the partition");
         check(n.hdcpkey_clean(0), "hdcpkey_clean(0)");
         eq(at(1024, 512), new int[512], "HDCP key after hdcpkey_clean");
@@ -167,8 +171,19 @@ public class ATDataControl {
         eq(n.barcode_get(), thirty, "barcode of 30 characters back");
         check(!n.barcode_set(thirty + "4"), "barcode of 31 characters");
         check(!n.barcode_set(null), "barcode_set(null)");
+        // Text comes back as the text that was set.
+        for (String text : new String[] {"\u00E9\u00E9\u00E9", "SN-\u20AC42", "\uD83D\uDE00-1", "a\u0000b"}) {
+            check(n.barcode_set(text), "barcode_set " + text);
+            eq(n.barcode_get(), text, "barcode_get " + text);
+        }
+        put(2048, 6, 0xC3, 0xA9, 0xC3, 0xA9, 0xC3, 0xA9);
+        eq(n.barcode_get(), "\u00E9\u00E9\u00E9", "UTF-8 bytes of another writer");
+        put(2048, 4, 0xF0, 0x9F, 0x98, 0x80);
+        eq(n.barcode_get(), "\uD83D\uDE00", "4-byte UTF-8 of another writer");
         put(2048, 4, 0xC3, 0x28, 0xFF, 0x80);
         eq(n.barcode_get(), "\u00C3(\u00FF\u0080", "barcode of bytes that are no UTF-8");
+        put(2048, 2, 0xC0, 0xAF);
+        eq(n.barcode_get(), "\u00C0\u00AF", "an overlong form is no UTF-8");
         check(n.barcode_clean(), "barcode_clean");
         eq(at(2048, 31), filled(31, 255), "barcode after barcode_clean");
         eq(n.barcode_get(), null, "barcode_get after barcode_clean");

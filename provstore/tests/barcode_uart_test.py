@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""A barcode set from Java through libprovstore reads back over the factory UART of the running
+simulated board (linewarden's barcode read command), for every length the library stores.
+
+   barcode_uart_test.py BUILD_DIR SOURCE_DIR JAVA CLASSES LIBDIR
+"""
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import serial
+
+BUILD, SOURCE, JAVA, CLASSES, LIBDIR = sys.argv[1:6]
+failures = []
+
+
+def check(what, ok, detail=""):
+    if not ok:
+        failures.append(f"{what}: {detail}")
+        print(f"FAIL {what}: {detail}", flush=True)
+
+
+def frame(cmd, data=b""):
+    body = bytes([len(data) + 6, 0x03, cmd]) + bytes(data)
+    return b"\xff\x33" + body + bytes([(-sum(body)) & 0xFF])
+
+
+def read_frames(port, wait):
+    buf = b""
+    end = time.time() + wait
+    while time.time() < end:
+        buf += port.read(256)
+    out = []
+    while len(buf) >= 3 and buf[0:2] == b"\xff\x33":
+        n = buf[2]
+        f, buf = buf[:n], buf[n:]
+        if not (len(f) == 12 and f[4] == 0x01 and f[7:11] == b"\xbb\xbb\xbb\xbb"):  # heartbeats aside
+            out.append(f)
+    return out
+
+
+def lines(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read().splitlines()
+    except OSError:
+        return []
+
+
+def main():
+    root = tempfile.mkdtemp(prefix="pvuart.")
+    env = dict(os.environ, BOARD_ROOT_DIR=root)
+    board = subprocess.Popen(["bash", os.path.join(SOURCE, "sim/board.sh"), BUILD], env=env, cwd=SOURCE,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+    log = os.path.join(root, "logs/linewarden.log")
+    try:
+        deadline = time.time() + 60
+        while time.time() < deadline and not any("<ZELK> InitAction End" in l for l in lines(log)):
+            time.sleep(0.2)
+        check("start", any("<ZELK> InitAction End" in l for l in lines(log)), "no InitAction End")
+        time.sleep(1.5)
+        port = serial.Serial(os.path.join(root, "dev/ttyS0-pc"), 115200, timeout=0.1)
+        jenv = dict(os.environ, BOARD_ROOT=root)
+        for code in ["ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", "X" * 29, "S", "SN-\u00e9\u00e9"]:
+            java = subprocess.run(["timeout", "-k", "5", "60", JAVA, "-Xcheck:jni", f"-Djava.library.path={LIBDIR}",
+                                   "-cp", CLASSES, "com.android.internal.policy.impl.ATDataControl", "barcode_set",
+                                   code], env=jenv, capture_output=True, text=True)
+            check(f"java barcode_set {code!r}", java.returncode == 0, java.stdout + java.stderr)
+            check(f"java JNI checks {code!r}", "WARNING in native method" not in java.stdout + java.stderr)
+            port.reset_input_buffer()
+            port.write(frame(0x20))
+            r = read_frames(port, 1.0)
+            check(f"UART barcode read {code!r}", r == [frame(0x21, code.encode())], r)
+        port.close()
+    finally:
+        os.killpg(board.pid, signal.SIGINT)
+        try:
+            board.wait(20)
+        except subprocess.TimeoutExpired:
+            os.killpg(board.pid, signal.SIGKILL)
+            board.wait()
+    bad = [l for l in lines(log) if "runtime error" in l or "Sanitizer" in l]
+    check("sanitizer", not bad, bad[:3])
+    subprocess.run(["rm", "-rf", root])
+    print("barcode across:", "ok" if not failures else f"{len(failures)} failures", flush=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
