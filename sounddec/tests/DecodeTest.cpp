@@ -222,15 +222,13 @@ TEST_F(Decode, DamagedFlacFramesCostOneFrameEach) {
 // A stream information block libavcodec refuses leaves the slot without an engine: nothing comes
 // out, and stopping, resetting and closing it touch no decoder.
 TEST_F(Decode, RefusedFlacStreamInformationDecodesNothing) {
-    std::vector<uint8_t> es = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34};
-    uint8_t info[34] = {0x10, 0x00, 0x10, 0x00, 0, 0, 0, 0, 0, 0};
-    // 48 kHz, 2 channels, 1 bit per sample (bits - 1 = 0).
-    info[10] = 0x0B;
-    info[11] = 0xB8;
-    info[12] = 0x02;
-    info[13] = 0x00;
-    es.insert(es.end(), info, info + sizeof info);
-    es.resize(4096, 0x5A);
+    // "fLaC", the last metadata block: stream information of 34 bytes, 48 kHz, 2 channels, 1 bit
+    // per sample (bits - 1 = 0); then bytes that are no frame.
+    const uint8_t header[8 + 14] = {'f', 'L', 'a', 'C', 0x80, 0, 0, 34, 0x10, 0x00, 0x10, 0x00,
+                                    0,   0,   0,   0,   0,    0, 0x0B, 0xB8, 0x02, 0x00};
+    std::vector<uint8_t> es(4096, 0x5A);
+    std::memset(es.data() + sizeof header, 0, 8 + 34 - sizeof header);
+    std::memcpy(es.data(), header, sizeof header);
     for (int round = 0; round < 2; ++round) {
         HvAdecHandle* h = openInit(HVADEC_CODEC_FLAC);
         ASSERT_NE(h, nullptr);
