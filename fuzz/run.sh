@@ -29,6 +29,7 @@ png_surface png.dict 8192
 adec_ring - 2048
 json_table json.dict 8192
 pipe_commands pipe.dict 4096
+tvprobe_suite pipe.dict 4096
 "
 bin=$build/fuzz
 work=$build/fuzz-work
