@@ -318,3 +318,19 @@ TEST_F(SuiteFixture, RestartedMiddlewareIsConnectedAgainAtTheNextCommand) {
     EXPECT_EQ(journal(" connect ").size() - connectsBefore, 4u);
     EXPECT_TRUE(xSrvMGR->canAwaitScanEnd());
 }
+
+// A DTV scan of the sim's cable route, its progress as the agent's listener prints it: every
+// step names the channel and frequency being scanned.
+TEST_F(SuiteFixture, DtvScanProgressCarriesChannelAndFrequency) {
+    startSim();
+    ASSERT_TRUE(cftest::waitForService("halvo.PlayerImpl") != nullptr);
+    ASSERT_EQ(xSrvMGR->initService(), 0);
+    std::string out;
+    EXPECT_TRUE(run(direct(3, 25), &out)) << out;
+    EXPECT_EQ(journal("scan 29 startFullScan").size(), 1u);
+    EXPECT_NE(out.find("u8CurrRFCh = 21\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("u8CurrRFCh = 69\nu8ScanPercentageNum = 100\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("u32CurrFrequency = 474000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("u32CurrFrequency = 858000\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("u32CurrFrequency = 0\n"), std::string::npos) << out;
+}
