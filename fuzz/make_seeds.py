@@ -458,6 +458,17 @@ def pipe_commands_seeds():
     return seeds
 
 
+# The agent's own suite: every direct command, and the parameters at and beyond their ranges.
+def tvprobe_suite_seeds():
+    seeds = pipe_commands_seeds()
+    for cmd, values in ((1, (0, 28, 37, 38, -1)), (3, (0, 25, 86, 87, -1)), (4, (25, 86, 100000)),
+                        (89, (0, 1, 2, 4, 128, 255, 256, 100000)), (12, (-1, 2147483647))):
+        for v in values:
+            seeds["cmd-%d-p0-%d" % (cmd, v)] = pipe_reads("17 %d %d\n" % (cmd, v))
+    seeds["several"] = pipe_reads("17 1 28\n17 8\n17 2\n17 44\n17 45\n17 88\n17 31\n17 33\n17 92\n")
+    return seeds
+
+
 def uart_reads(*frames):
     return b"".join(bytes([len(f)]) + f for f in frames)
 
@@ -468,6 +479,10 @@ def regressions():
         return struct.pack("<i", v)
 
     return {
+        "tvprobe_suite": {
+            # parameters outside their enumerations: each was cast to it (an invalid enum value)
+            "enum-out-of-range": pipe_reads("17 1 -1\n17 3 100000\n17 4 100000\n17 89 100000\n"),
+        },
         "uart_frame": {
             # file start of type 50: the byte went into the key-kind enumeration unchecked
             "file-start-type-50": uart_reads(uart_frame(0x40, struct.pack(">II", 7, 100) + bytes([50]))),
@@ -540,6 +555,7 @@ def main():
     write_all(os.path.join(seeds, "adec_ring"), adec_seeds())
     write_all(os.path.join(seeds, "json_table"), json_table_seeds())
     write_all(os.path.join(seeds, "pipe_commands"), pipe_commands_seeds())
+    write_all(os.path.join(seeds, "tvprobe_suite"), tvprobe_suite_seeds())
     tmp = os.path.join(out, "tmp")
     os.makedirs(tmp, exist_ok=True)
     write_all(os.path.join(seeds, "adec_decode"), adec_decode_seeds(tmp))

@@ -30,6 +30,7 @@ adec_ring - 2048
 adec_decode - 16384
 json_table json.dict 8192
 pipe_commands pipe.dict 4096
+tvprobe_suite pipe.dict 4096
 "
 bin=$build/fuzz
 work=$build/fuzz-work

@@ -288,6 +288,58 @@ int32_t Programmes::onAir(Kind kind) const {
         std::count_if(mOnAir.begin(), mOnAir.end(), [&](const Programme& p) { return p.kind == kind; }));
 }
 
+bool Programmes::rename(Kind kind, int32_t number, const std::string& name) {
+    if (name.size() > kMaxName) return false;
+    std::lock_guard<std::mutex> l(mMutex);
+    int32_t k = 0;
+    if (!findLocked(kind, number, &k)) return false;
+    mDatabase[static_cast<size_t>(k)].name = name;
+    return true;
+}
+
+namespace {
+bool* flagOf(Programme& p, int32_t attribute) {
+    switch (static_cast<Attribute>(attribute)) {
+        case Attribute::Lock: return &p.lock;
+        case Attribute::Skip: return &p.skip;
+        case Attribute::Hide: return &p.hide;
+    }
+    return nullptr;
+}
+}  // namespace
+
+bool Programmes::setAttribute(Kind kind, int32_t number, int32_t attribute, bool value) {
+    std::lock_guard<std::mutex> l(mMutex);
+    int32_t k = 0;
+    if (!findLocked(kind, number, &k)) return false;
+    bool* flag = flagOf(mDatabase[static_cast<size_t>(k)], attribute);
+    if (flag == nullptr) return false;
+    *flag = value;
+    return true;
+}
+
+bool Programmes::attribute(Kind kind, int32_t number, int32_t attribute, bool* value) const {
+    std::lock_guard<std::mutex> l(mMutex);
+    int32_t k = 0;
+    if (!findLocked(kind, number, &k)) return false;
+    Programme p = mDatabase[static_cast<size_t>(k)];
+    const bool* flag = flagOf(p, attribute);
+    if (flag == nullptr) return false;
+    *value = *flag;
+    return true;
+}
+
+bool Programmes::setFavorite(Kind kind, int32_t number, int32_t list, bool member) {
+    if (list < 0 || list > 15) return false;
+    std::lock_guard<std::mutex> l(mMutex);
+    int32_t k = 0;
+    if (!findLocked(kind, number, &k)) return false;
+    int16_t& f = mDatabase[static_cast<size_t>(k)].favorite;
+    const auto bit = static_cast<uint16_t>(1u << list);
+    f = static_cast<int16_t>(member ? (static_cast<uint16_t>(f) | bit) : (static_cast<uint16_t>(f) & ~bit));
+    return true;
+}
+
 std::vector<Programme> Programmes::all() const {
     std::lock_guard<std::mutex> l(mMutex);
     return mDatabase;

@@ -20,7 +20,15 @@ struct Programme {
     bool signal = true;
     int32_t frequency = 0;  // kHz
     int32_t serviceId = 0;  // DTV only; ATV programmes have 0
+    // What the TV's user (or a client) set on it; a scan finds the programme without them.
+    int16_t favorite = 0;  // one bit per favourite list 0 to 15
+    bool lock = false;
+    bool skip = false;
+    bool hide = false;
 };
+
+// The channel service's attribute numbers (setProgramAttribute, getProgramAttribute).
+enum class Attribute : int32_t { Lock = 0, Skip = 1, Hide = 2 };
 
 class Programmes {
 public:
@@ -60,6 +68,13 @@ public:
     int32_t onAir(Kind kind) const;
 
     std::vector<Programme> all() const;
+
+    // What clients set on a programme in the database; false (nothing changes) when it is not
+    // there, or the attribute or favourite list is not one of the TV's.
+    bool rename(Kind kind, int32_t number, const std::string& name);
+    bool setAttribute(Kind kind, int32_t number, int32_t attribute, bool value);
+    bool attribute(Kind kind, int32_t number, int32_t attribute, bool* value) const;
+    bool setFavorite(Kind kind, int32_t number, int32_t list, bool member);
 
 private:
     bool findLocked(Kind kind, int32_t number, int32_t* where) const;

@@ -11,8 +11,8 @@ public:
     virtual ~ScanProgress() = default;
     // One step of an ATV scan: percent done, frequency reached (kHz).
     virtual void atvStep(int32_t percent, int32_t frequency) = 0;
-    // One step of a DTV scan: its status, percent done.
-    virtual void dtvStep(int32_t status, int32_t percent) = 0;
+    // One step of a DTV scan: its status, percent done, frequency being scanned (kHz).
+    virtual void dtvStep(int32_t status, int32_t percent, int32_t frequency) = 0;
 };
 
 }  // namespace sim

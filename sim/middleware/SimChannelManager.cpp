@@ -10,6 +10,8 @@ namespace {
 
 Kind kindOf(int32_t serviceType) { return serviceType == 0 ? Kind::ATV : Kind::DTV; }
 
+std::string str(const String8& s) { return std::string(s.string(), s.size()); }
+
 // A record as the channel service reports it; `where` is the database index.
 void fill(ProgramInfo& out, const Programme& p, int32_t where) {
     out = ProgramInfo();
@@ -19,7 +21,11 @@ void fill(ProgramInfo& out, const Programme& p, int32_t where) {
     out.minorNum = 0;
     out.progId = p.kind == Kind::DTV ? p.serviceId : p.number;
     out.isScramble = p.scrambled;
-    out.isVisible = true;
+    out.favorite = p.favorite;
+    out.isLock = p.lock;
+    out.isSkip = p.skip;
+    out.isHide = p.hide;
+    out.isVisible = !p.hide;
     out.serviceType = static_cast<int16_t>(p.kind);
     out.screenMuteStatus = p.signal ? 0 : 1;
     out.frequency = p.frequency;
@@ -66,6 +72,25 @@ public:
     void getProgramName(int32_t number, int16_t type, int16_t, String8& name) override {
         Programme p;
         name = mDb.byNumber(kindOf(type), number, &p) ? String8(p.name.c_str()) : String8();
+    }
+    // What a client sets on a programme is kept and read back (getProgramName,
+    // getProgramAttribute, the programme records). Attributes: 0 lock, 1 skip, 2 hide.
+    void setProgramName(int32_t number, int16_t type, int32_t, String8 name) override {
+        mDb.rename(kindOf(type), number, str(name));
+    }
+    void setProgramName(uint16_t major, uint16_t, String8 name) override { mDb.rename(Kind::DTV, major, str(name)); }
+    void setProgramAttribute(int32_t attribute, int32_t number, int16_t type, int32_t, bool value) override {
+        mDb.setAttribute(kindOf(type), number, attribute, value);
+    }
+    bool getProgramAttribute(int32_t attribute, int32_t number, int8_t type, int16_t) override {
+        bool value = false;
+        return mDb.attribute(kindOf(type), number, attribute, &value) && value;
+    }
+    void addProgramToFavorite(int32_t list, int32_t number, int16_t type, int32_t) override {
+        mDb.setFavorite(kindOf(type), number, list, true);
+    }
+    void deleteProgramFromFavorite(int32_t list, int32_t number, int16_t type, int32_t) override {
+        mDb.setFavorite(kindOf(type), number, list, false);
     }
     void selectProgram(int32_t number, int8_t type, int16_t) override { told(mDb.select(kindOf(type), number)); }
     bool selectProgram(uint16_t major, uint16_t) override { return told(mDb.select(Kind::DTV, major)); }

@@ -6,37 +6,23 @@
 #include <middleware/CiManager.h>
 #include <middleware/FactoryManager.h>
 
-#include "Journal.h"
+#include "JournalledManager.h"
 
 namespace sim {
 
-class SimFactoryManager : public android::FactoryManagerDefaults {
+class SimFactoryManager : public JournalledManager<android::FactoryManagerDefaults> {
 public:
-    explicit SimFactoryManager(Journal& journal) : mJournal(journal) {}
-    void disconnect() override {}
+    explicit SimFactoryManager(Journal& journal) : JournalledManager(journal, "factory") {}
     int32_t zelk_PreSaveFactoryAtvProgramTable() override { return 0; }
     int32_t zelk_SaveFactoryAtvProgram(FactoryAtvData, android::String8) override { return 0; }
     int32_t zelk_PreSaveFactoryDtvProgramTable(int16_t) override { return 0; }
     int32_t zelk_SaveFactoryDtvProgram(FactoryDtvData, android::String8) override { return 0; }
-
-protected:
-    void onCall(uint32_t code, const char* name, const std::string& arguments) override;
-
-private:
-    Journal& mJournal;
 };
 
-class SimCiManager : public android::CiManagerDefaults {
+class SimCiManager : public JournalledManager<android::CiManagerDefaults> {
 public:
-    explicit SimCiManager(Journal& journal) : mJournal(journal) {}
-    void disconnect() override {}
+    explicit SimCiManager(Journal& journal) : JournalledManager(journal, "ci") {}
     int32_t getCardState() override;
-
-protected:
-    void onCall(uint32_t code, const char* name, const std::string& arguments) override;
-
-private:
-    Journal& mJournal;
 };
 
 }  // namespace sim

@@ -5,9 +5,7 @@
 
 namespace sim {
 
-namespace {
-// The journal's arguments separated by blanks: "setAudioCaptureSource 0 1".
-std::string spaced(std::string s) {
+std::string spacedArguments(const std::string& s) {
     std::string out;
     for (size_t k = 0; k < s.size(); ++k) {
         if (s[k] == ',' && k + 1 < s.size() && s[k + 1] == ' ') continue;
@@ -15,14 +13,9 @@ std::string spaced(std::string s) {
     }
     return out;
 }
-}  // namespace
-
-void SimAudioManager::onCall(uint32_t code, const char* name, const std::string& arguments) {
-    mJournal.add("audio", code, name, spaced(arguments));
-}
 
 void SimPipManager::onCall(uint32_t code, const char* name, const std::string& arguments) {
-    mJournal.add("pip", code, name, spaced(arguments));
+    mJournal.add("pip", code, name, spacedArguments(arguments));
 }
 
 int32_t SimPipManager::setListener(const android::sp<android::IBinder>& client) {

@@ -9,23 +9,16 @@
 #include <mutex>
 #include <vector>
 
-#include "Journal.h"
+#include "JournalledManager.h"
 
 namespace sim {
 
 constexpr uint32_t kSendEventCode = 1000;
 
-class SimAudioManager : public android::AudioManagerDefaults {
+class SimAudioManager : public JournalledManager<android::AudioManagerDefaults> {
 public:
-    explicit SimAudioManager(Journal& journal) : mJournal(journal) {}
-    void disconnect() override {}
+    explicit SimAudioManager(Journal& journal) : JournalledManager(journal, "audio", &spacedArguments) {}
     int32_t setAudioCaptureSource(int32_t, int32_t) override { return 0; }
-
-protected:
-    void onCall(uint32_t code, const char* name, const std::string& arguments) override;
-
-private:
-    Journal& mJournal;
 };
 
 class SimPipManager : public android::PipManagerDefaults {

@@ -13,6 +13,18 @@ namespace {
 constexpr int32_t kDtvSource = 28;
 constexpr int32_t kLastCountry = 85;
 
+// The country's ISO 3166 code, by the agent's country numbers (EN_AT_MEMBER_COUNTRY).
+const char* countryCode(int32_t country) {
+    static const char* const kCodes[kLastCountry + 1] = {
+        "AUS", "AUT", "BEL", "BGR", "HRV", "CZE", "DNK", "FIN", "FRA", "DEU", "GRC", "HUN", "ITA", "LUX", "NLD",
+        "NOR", "POL", "PRT", "ROU", "RUS", "SRB", "SVN", "ESP", "SWE", "CHE", "GBR", "NZL", "ARE", "EST", "ISR",
+        "LVA", "SVK", "TUR", "IRL", "JPN", "PHL", "THA", "MDV", "URY", "PER", "ARG", "CHL", "VEN", "ECU", "CRI",
+        "PRY", "BOL", "BLZ", "NIC", "GTM", "CHN", "TWN", "BRA", "CAN", "MEX", "USA", "KOR", "FJI", "UZB", "TJK",
+        "ETH", "AZE", "ZAF", "DZA", "EGY", "SAU", "IRN", "IRQ", "NAM", "JOR", "KWT", "IDN", "ISR", "QAT", "NGA",
+        "ZWE", "LTU", "MAR", "TUN", "IND", "VNM", "HKG", "COL", "MYS", "SGP", "ZZZ"};
+    return country >= 0 && country <= kLastCountry ? kCodes[country] : "ZZZ";
+}
+
 class SimPlayerConnection : public android::PlayerImplDefaults {
 public:
     SimPlayerConnection(SimPlayerService& service, const sp<android::IPlayerImplClient>& client)
@@ -30,7 +42,7 @@ public:
 
     // Country and routes.
     bool setCountry(int32_t c) override { return mService.setCountry(c); }
-    void getCountryCode(String8& code) override { code = String8(mService.country() == 25 ? "DEU" : "GBR"); }
+    void getCountryCode(String8& code) override { code = String8(countryCode(mService.country())); }
     void getLanguageCode(String8& code) override { code = String8("eng"); }
     bool switchDtvRoute(short slot) override { return route(slot); }
     void setDtvRoute(short slot) override { route(slot); }
@@ -107,13 +119,66 @@ public:
         v->version[0] = 1;
         return true;
     }
+    // Settings kept for the getters: what was set is what is read.
+    void setCcMode(uint8_t mode) override { mService.settings([&](auto& s) { return s.ccMode = mode; }); }
+    uint8_t getCcMode() override { return mService.settings([](auto& s) { return s.ccMode; }); }
+    void setAntennaType(uint16_t type) override { mService.settings([&](auto& s) { return s.antennaType = type; }); }
+    uint16_t getAntennaType() override { return mService.settings([](auto& s) { return s.antennaType; }); }
+    void setUserLocationCode(uint32_t code) override {
+        mService.settings([&](auto& s) { return s.userLocationCode = code; });
+    }
+    uint32_t getUserLocationCode() override { return mService.settings([](auto& s) { return s.userLocationCode; }); }
+    void setChinaDvbcRegion(int32_t region) override {
+        mService.settings([&](auto& s) { return s.chinaDvbcRegion = region; });
+    }
+    int32_t getChinaDvbcRegion() override { return mService.settings([](auto& s) { return s.chinaDvbcRegion; }); }
+    bool enableAft() override { return mService.settings([](auto& s) { return s.aft = true; }); }
+    bool disableAft() override { return !mService.settings([](auto& s) { return s.aft = false; }); }
+    bool isAftEnabled() override { return mService.settings([](auto& s) { return s.aft; }); }
+    bool openTeletext(int32_t) override { return mService.settings([](auto& s) { return s.teletext = true; }); }
+    bool closeTeletext() override { return !mService.settings([](auto& s) { return s.teletext = false; }); }
+    bool isTeletextDisplayed() override { return mService.settings([](auto& s) { return s.teletext; }); }
+    bool enableGinga() override { return mService.settings([](auto& s) { return s.ginga = true; }); }
+    bool disableGigna() override { return !mService.settings([](auto& s) { return s.ginga = false; }); }
+    bool isGingaEnabled() override { return mService.settings([](auto& s) { return s.ginga; }); }
+    bool setHbbTVOnOff(bool on) override { return mService.settings([&](auto& s) { return s.hbbtv = on, true; }); }
+    bool getHbbTVOnOff(bool* on) override {
+        if (on == nullptr) return false;
+        *on = mService.settings([](auto& s) { return s.hbbtv; });
+        return true;
+    }
+    bool setCurrentSatelliteNumber(int32_t n) override {
+        return mService.settings([&](auto& s) { return s.satellite = n, true; });
+    }
+    int32_t getCurrentSatelliteNumber() override { return mService.settings([](auto& s) { return s.satellite; }); }
+    bool setCurrentTransponderNumber(int32_t n) override {
+        return mService.settings([&](auto& s) { return s.transponder = n, true; });
+    }
+    int32_t getCurrentTransponderNumber() override { return mService.settings([](auto& s) { return s.transponder; }); }
+    void setCurrentEventStatus(uint32_t type, bool flag) override {
+        mService.settings([&](auto& s) { return s.eventStatus[type] = flag ? 1 : 0; });
+    }
+    int32_t getCurrentEventStatus(uint32_t type) override {
+        return mService.settings([&](auto& s) {
+            auto it = s.eventStatus.find(type);
+            return it == s.eventStatus.end() ? 0 : it->second;
+        });
+    }
+    bool setHdmiEdidVersionBySource(uint32_t src, uint32_t version) override {
+        return mService.settings([&](auto& s) { return s.edidBySource[src] = version, true; });
+    }
+    int16_t getHdmiEdidVersionBySource(uint32_t src) override {
+        return mService.settings([&](auto& s) {
+            auto it = s.edidBySource.find(src);
+            return static_cast<int16_t>(it == s.edidBySource.end() ? 2 : it->second);
+        });
+    }
+
     // The pass-through operations succeed and answer nothing of their own.
     bool getEWSInfo(const Parcel&, Parcel*) override { return true; }
     android::status_t getRrtInformation(const Parcel&, Parcel*) override { return android::NO_ERROR; }
     android::status_t getVChipRatingInfo(const Parcel&, Parcel*) override { return android::NO_ERROR; }
     int32_t getHdmiColorFormat() override { return 0; }
-    uint16_t getAntennaType() override { return 0; }
-    int16_t getHdmiEdidVersionBySource(uint32_t) override { return 2; }
 
 protected:
     void onCall(uint32_t code, const char* name, const std::string& arguments) override {
@@ -176,9 +241,13 @@ void SimPlayerService::atvStep(int32_t percent, int32_t frequency) {
     });
 }
 
-void SimPlayerService::dtvStep(int32_t status, int32_t percent) {
+void SimPlayerService::dtvStep(int32_t status, int32_t percent, int32_t frequency) {
     stDtvEventScan step;
     step.enScanStatus = static_cast<uint32_t>(status);
+    // UHF: channel 21 at 474 MHz, 8 MHz apart
+    step.u8CurrRFCh = static_cast<uint8_t>(21 + (frequency - 474000) / 8000);
+    step.u32CurrFrequency = static_cast<uint32_t>(frequency);
+    step.sRFName = String8(("CH" + std::to_string(step.u8CurrRFCh)).c_str());
     step.u8ScanPercentageNum = static_cast<uint8_t>(percent);
     step.u16DTVSrvCount = static_cast<uint16_t>(mTv.programmes.count(2));
     step.u16SignalQuality = 90;

@@ -7,6 +7,7 @@
 #include <playerimpl/IPlayerImplService.h>
 #include <playerimpl/PlayerImplDefaults.h>
 
+#include <map>
 #include <mutex>
 
 #include "ClientEvents.h"
@@ -24,7 +25,7 @@ public:
 
     // Event 3 (stAtvEventScan) and event 5 (stDtvEventScan) to every connected client.
     void atvStep(int32_t percent, int32_t frequency) override;
-    void dtvStep(int32_t status, int32_t percent) override;
+    void dtvStep(int32_t status, int32_t percent, int32_t frequency) override;
     // A programme became the current one: event 7 when it has signal, 8 when not (ext1 its
     // number, ext2 its kind).
     void programmeSelected(const Programme& p);
@@ -35,11 +36,34 @@ public:
     int32_t country();
     bool setCountry(int32_t country);
 
+    // The settings a client sets and reads back, shared by every connection.
+    struct Settings {
+        uint8_t ccMode = 0;
+        uint16_t antennaType = 0;
+        uint32_t userLocationCode = 0;
+        int32_t chinaDvbcRegion = 0;
+        bool aft = true;
+        bool teletext = false;
+        bool ginga = false;
+        bool hbbtv = false;
+        int32_t satellite = 0;
+        int32_t transponder = 0;
+        std::map<uint32_t, uint32_t> edidBySource;
+        std::map<uint32_t, int32_t> eventStatus;
+    };
+    // `change` runs on the settings under the service's lock; returns what it returns.
+    template <class F>
+    auto settings(F&& change) {
+        std::lock_guard<std::mutex> l(mMutex);
+        return change(mSettings);
+    }
+
 private:
     Journal& mJournal;
     TvState& mTv;
     std::mutex mMutex;
     int32_t mCountry = 0;
+    Settings mSettings;
     ClientEvents<android::IPlayerImplClient> mEvents;  // last: its senders stop first
 };
 

@@ -37,9 +37,8 @@ public:
         Programme p;
         name = mDb.byNumber(Kind::ATV, programNo, &p) ? String8(p.name.c_str()) : String8();
     }
-    bool setAtvStationName(int32_t programNo, String8&) override {
-        Programme p;
-        return mDb.byNumber(Kind::ATV, programNo, &p);
+    bool setAtvStationName(int32_t programNo, String8& name) override {
+        return mDb.rename(Kind::ATV, programNo, std::string(name.string(), name.size()));
     }
     bool setProgramControl(int32_t, int32_t, int32_t) override { return true; }
     void getAtvProgramMiscInfo(int32_t programNo, AtvProgramData& data) override {
@@ -118,11 +117,11 @@ SimScanService::SimScanService(Journal& journal, TvState& tv, int stepMs, ScanPr
       mRunner(new ScanRunner(tv.programmes, stepMs, [progress](const ScanStep& step) {
           if (progress == nullptr) return;
           if (step.kind == Kind::ATV) progress->atvStep(step.percent, step.frequency);
-          else if (!step.last) progress->dtvStep(kScanInProgress, step.percent);
+          else if (!step.last) progress->dtvStep(kScanInProgress, step.percent, step.frequency);
           else {
               // A scan that ran to its end reports its 100 % step as under way, then the end.
-              if (step.percent == 100) progress->dtvStep(kScanInProgress, step.percent);
-              progress->dtvStep(kScanEnd, step.percent);
+              if (step.percent == 100) progress->dtvStep(kScanInProgress, step.percent, step.frequency);
+              progress->dtvStep(kScanEnd, step.percent, step.frequency);
           }
       })) {}
 

@@ -47,9 +47,15 @@ public:
     SimTimerConnection(SimTimerService& service, const sp<android::ITimerManagerClient>& client)
         : mService(service), mT(service.timers()), mClient(client) {}
 
+    // The client leaves the service's broadcast list too: no event reaches it after this.
     void disconnect() override {
-        std::lock_guard<std::mutex> l(mClientLock);
-        mClient.clear();
+        sp<android::ITimerManagerClient> gone;
+        {
+            std::lock_guard<std::mutex> l(mClientLock);
+            gone = mClient;
+            mClient.clear();
+        }
+        mService.events().remove(gone);
     }
 
     // Clock.

@@ -40,9 +40,15 @@ public:
     SimTvConnection(SimTvService& service, const sp<android::ITvManagerClient>& client)
         : mService(service), mTv(service.tv()), mClient(client) {}
 
+    // The client leaves the service's broadcast list too: no event reaches it after this.
     void disconnect() override {
-        std::lock_guard<std::mutex> l(mClientLock);
-        mClient.clear();
+        sp<android::ITvManagerClient> gone;
+        {
+            std::lock_guard<std::mutex> l(mClientLock);
+            gone = mClient;
+            mClient.clear();
+        }
+        mService.events().remove(gone);
     }
 
     // Sources.

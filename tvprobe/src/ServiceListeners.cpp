@@ -7,7 +7,6 @@
 using android::Parcel;
 using android::sp;
 
-#if TVPROBE_WITH_PLAYER
 PlayerImplClientListener::PlayerImplClientListener(const sp<android::PlayerImpl>& player) : mPlayerImpl(player) {}
 
 void PlayerImplClientListener::PostEvent_AtvAutoTuning(const Parcel& obj) {
@@ -52,10 +51,10 @@ void PlayerImplClientListener::PostEvent_DtvAutoTuning(const Parcel& obj) {
 }
 
 void PlayerImplClientListener::PostEvent_VornServiceDeadth(int32_t, int32_t) {
+    if (AT_ServiceManager::currentPlayer.load() != mPlayerImpl.get()) return;
     AT_ServiceManager::bPlayerDied = true;
     AT_ServiceManager::bIsWaitEvent = false;
 }
-#endif
 
 ChannelManagerClientListener::ChannelManagerClientListener(const sp<android::ChannelManager>& channels)
     : mChannelManager(channels) {}

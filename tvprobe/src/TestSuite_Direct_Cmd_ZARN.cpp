@@ -68,11 +68,13 @@ bool haveProgrammesOn(int count, EN_AT_INPUT_SOURCE_TYPE source) {
     return true;
 }
 
+void notSupported(const char* what, int value) { out("%s %d not support \n", what, value); }
+
 void writeLog(const char* text) { AT_CmdManager::GetInstance()->WriteLog(text, false); }
 
 // A scan whose end event cannot come would hold the main thread for ever.
 bool scanCanEnd() {
-    if (xSrvMGR->canAwaitScanEnd()) return true;
+    if (xSrvMGR->prepareScan()) return true;
     out("Scan Fail: service not connected\n");
     return false;
 }
@@ -91,16 +93,49 @@ bool awaitScanEnd(const char* waitingLine) {
     return true;
 }
 
+// p0 as a value of its enumeration: false (the command fails) when it is none.
+bool sourceOf(int p0, EN_AT_INPUT_SOURCE_TYPE* out) {
+    if (p0 < EN_AT_INPUT_SOURCE_VGA || p0 > EN_AT_INPUT_SOURCE_NONE) {
+        notSupported("SourceType", p0);
+        return false;
+    }
+    *out = static_cast<EN_AT_INPUT_SOURCE_TYPE>(p0);
+    return true;
+}
+
+bool countryOf(int p0, EN_AT_MEMBER_COUNTRY* out) {
+    if (p0 < EN_AT_AUSTRALIA || p0 > EN_AT_COUNTRY_NUM) {
+        notSupported("Country", p0);
+        return false;
+    }
+    *out = static_cast<EN_AT_MEMBER_COUNTRY>(p0);
+    return true;
+}
+
 }  // namespace
 
 TestSuite_Direct_Cmd_ZARN::TestSuite_Direct_Cmd_ZARN() = default;
 TestSuite_Direct_Cmd_ZARN::~TestSuite_Direct_Cmd_ZARN() = default;
 
+// A command during which a service it used could not be reached (gone, or gone and not back
+// yet) has failed, whatever the defaults it got made of it.
 bool TestSuite_Direct_Cmd_ZARN::ProcessATCommand(AT_CMD stCmd) {
+    xSrvMGR->beginCommand();
+    const bool ok = RunCommand(stCmd);
+    if (ok && !xSrvMGR->commandReachedServices()) {
+        out("Command Fail: service not connected\n");
+        return false;
+    }
+    return ok;
+}
+
+bool TestSuite_Direct_Cmd_ZARN::RunCommand(const AT_CMD& stCmd) {
     const int p0 = stCmd.pnCmdPara[0];
     switch (stCmd.iCmd) {
         case EN_AUTO_TEST_DIRECT_CMD_SET_INPUT_SOURCE: {
-            const bool ok = SetInputSource(static_cast<EN_AT_INPUT_SOURCE_TYPE>(p0));
+            EN_AT_INPUT_SOURCE_TYPE source;
+            if (!sourceOf(p0, &source)) return false;
+            const bool ok = SetInputSource(source);
             if (p0 == kTvSourceAtv) {
                 int number = xSrvMGR->getCurrChannelNumber();
                 if (number > 255) number = 0;
@@ -118,10 +153,14 @@ bool TestSuite_Direct_Cmd_ZARN::ProcessATCommand(AT_CMD stCmd) {
             if (!GetInputSource(&source)) return false;
             return HaveSignal(source, false);
         }
-        case EN_AUTO_TEST_DIRECT_CMD_DTV_SCAN:
-            return StartDTVAutoTuning(static_cast<EN_AT_MEMBER_COUNTRY>(p0));
-        case EN_AUTO_TEST_DIRECT_CMD_ATV_SCAN:
-            return StartATVAutoTuning(static_cast<EN_AT_MEMBER_COUNTRY>(p0));
+        case EN_AUTO_TEST_DIRECT_CMD_DTV_SCAN: {
+            EN_AT_MEMBER_COUNTRY country;
+            return countryOf(p0, &country) && StartDTVAutoTuning(country);
+        }
+        case EN_AUTO_TEST_DIRECT_CMD_ATV_SCAN: {
+            EN_AT_MEMBER_COUNTRY country;
+            return countryOf(p0, &country) && StartATVAutoTuning(country);
+        }
         case EN_AUTO_TEST_DIRECT_CMD_GET_INPUT_SOURCE: {
             EN_AT_INPUT_SOURCE_TYPE source = EN_AT_INPUT_SOURCE_NONE;
             if (!GetInputSource(&source)) return false;
@@ -159,6 +198,7 @@ bool TestSuite_Direct_Cmd_ZARN::ProcessATCommand(AT_CMD stCmd) {
             return GetDTVRoute(&route);
         }
         case EN_AUTO_TEST_DIRECT_CMD_SET_SYS_ROUTE:
+            // Any int is a value of the int-wide enumeration; SwitchDTVRoute refuses what is no route.
             return SwitchDTVRoute(static_cast<EN_AT_TV_ROUTE_TYPE>(p0));
         case EN_AUTO_TEST_DIRECT_CMD_SELECT_DTV_CHANNEL:
             return HaveSignal(EN_AT_INPUT_SOURCE_DTV, true);

@@ -16,7 +16,6 @@
 
 using namespace tvprobe_test;
 
-#if TVPROBE_WITH_PLAYER
 namespace {
 
 std::vector<std::string> journalCalls(const std::string& service) {
@@ -27,12 +26,8 @@ std::vector<std::string> journalCalls(const std::string& service) {
 }
 
 }  // namespace
-#endif
 
 TEST(TvprobeAgentSlow, AtvScanThroughThePipe) {
-#if !TVPROBE_WITH_PLAYER
-    GTEST_SKIP() << "built without the player client";
-#else
     cftest::Board board;
     ASSERT_TRUE(board.ready());
     cftest::Recorder player("halvo.PlayerImpl");
@@ -78,5 +73,44 @@ TEST(TvprobeAgentSlow, AtvScanThroughThePipe) {
     EXPECT_TRUE(sawCountry);
     agent.kill();
     EXPECT_EQ(agent.err().find("Sanitizer"), std::string::npos) << agent.err();
-#endif
+}
+
+// The middleware killed and started again under a running agent: the scan through the pipe
+// fails while it is gone and passes again afterwards, the agent never restarted.
+TEST(TvprobeAgentSlow, ScanAfterTheMiddlewareRestarted) {
+    cftest::Board board;
+    ASSERT_TRUE(board.ready());
+    const std::vector<std::string> simArgs = {"middleware-sim", "--scan-step-ms", "1"};
+    cftest::Child sim(simArgs);
+    ASSERT_NE(cftest::waitForService("halvo.PlayerImpl"), nullptr);
+    mkdir(board::path("/Customer").c_str(), 0755);
+    mkdir(board::path("/proc").c_str(), 0755);
+    writeFile(board::path("/proc/cmdline"), "tvprobe=true\n");
+    const std::string pipe = board::path("/Customer/testpipe");
+    const std::string log = board::path("/Customer/testlog");
+
+    Agent agent(board::root());
+    ASSERT_TRUE(waitUntil([&] { return isFifo(pipe); }, 20000)) << agent.out();
+    const int fd = open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string expected = "\n*HV*\nQSTART\n%%HV%%\n";
+    auto command = [&](const std::string& text, const std::string& result) {
+        SCOPED_TRACE(text);
+        const std::string line = text + "\n";
+        ASSERT_EQ(write(fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+        expected += result;
+        EXPECT_TRUE(waitUntil([&] { return testing_support::readFile(log) == expected; }, 30000))
+            << testing_support::readFile(log) << agent.out();
+    };
+    command("17 4 25", "RESULT 17 4 PASS\n");
+    sim.stop(SIGKILL);
+    command("17 4 25", "RESULT 17 4 FAIL\n");
+    command("17 44", "RESULT 17 44 FAIL\n");
+    sim.start(simArgs);
+    ASSERT_NE(cftest::waitForService("halvo.PlayerImpl"), nullptr);
+    command("17 4 25", "RESULT 17 4 PASS\n");
+    command("17 44", "RESULT 17 44 PASS\n");
+    close(fd);
+    agent.kill();
+    EXPECT_EQ(agent.err().find("Sanitizer"), std::string::npos) << agent.err();
 }

@@ -47,9 +47,6 @@ TEST(TvprobeInitServiceSlow, ScanMissingStopsBeforeAnyOtherConnect) {
 }
 
 TEST(TvprobeInitServiceSlow, TimerMissingLeavesThePoolStopped) {
-#if !TVPROBE_WITH_PLAYER
-    GTEST_SKIP() << "built without the player client";
-#else
     cftest::Board board(true);
     ASSERT_TRUE(board.ready());
     // The raw recorder poses as the player service.
@@ -67,5 +64,4 @@ TEST(TvprobeInitServiceSlow, TimerMissingLeavesThePoolStopped) {
     xSrvMGR->pChannelManager->disconnect();
     xSrvMGR->pScanManagerImpl->disconnect();
     android::TvManager::disconnect();
-#endif
 }

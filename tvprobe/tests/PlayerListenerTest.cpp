@@ -70,23 +70,10 @@ protected:
     void connectPlayer() {
         ASSERT_TRUE(player.ok());
         ASSERT_TRUE(player.waitRegistered());
-        xSrvMGR->pPlayerImpl = PlayerImpl::connect();
-        ASSERT_NE(xSrvMGR->pPlayerImpl, nullptr);
-        xSrvMGR->pPlayerImpl->setListener(new PlayerImplClientListener(xSrvMGR->pPlayerImpl));
+        ASSERT_TRUE(xSrvMGR->connectPlayer());
     }
     void TearDown() override {
-        if (xSrvMGR->pPlayerImpl != nullptr) {
-            xSrvMGR->pPlayerImpl->setListener(nullptr);
-            xSrvMGR->pPlayerImpl->disconnect();
-        }
-        if (xSrvMGR->pScanManagerImpl != nullptr) xSrvMGR->pScanManagerImpl->disconnect();
-        if (xSrvMGR->pChannelManager != nullptr) xSrvMGR->pChannelManager->disconnect();
-        if (xSrvMGR->pTimerManager != nullptr) xSrvMGR->pTimerManager->disconnect();
-        xSrvMGR->pPlayerImpl.clear();
-        xSrvMGR->pScanManagerImpl.clear();
-        xSrvMGR->pChannelManager.clear();
-        xSrvMGR->pTimerManager.clear();
-        TvManager::disconnect();
+        xSrvMGR->disconnectAll();
         AT_ServiceManager::bIsWaitEvent = false;
         tvprobe::setSleeper(nullptr);
     }

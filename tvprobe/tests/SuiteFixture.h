@@ -55,10 +55,8 @@ protected:
     }
     // The clients the suite needs, connected as initService would (without the player service).
     void connect() {
-        xSrvMGR->pScanManagerImpl = android::ScanManagerImpl::connect();
-        xSrvMGR->pChannelManager = android::ChannelManager::connect();
-        ASSERT_NE(xSrvMGR->pScanManagerImpl, nullptr);
-        ASSERT_NE(xSrvMGR->pChannelManager, nullptr);
+        ASSERT_TRUE(xSrvMGR->connectScan());
+        ASSERT_TRUE(xSrvMGR->connectChannel());
     }
     void SetUp() override {
         tvprobe::setSleeper(&recordSleep);
@@ -66,13 +64,7 @@ protected:
         AT_CmdManager_ZARN::GetInstance();
     }
     // Ends the connections before their service goes, so that no death notice races the test.
-    void disconnectAll() {
-        if (xSrvMGR->pScanManagerImpl != nullptr) xSrvMGR->pScanManagerImpl->disconnect();
-        if (xSrvMGR->pChannelManager != nullptr) xSrvMGR->pChannelManager->disconnect();
-        xSrvMGR->pScanManagerImpl.clear();
-        xSrvMGR->pChannelManager.clear();
-        android::TvManager::disconnect();
-    }
+    void disconnectAll() { xSrvMGR->disconnectAll(); }
     void TearDown() override {
         disconnectAll();
         tvprobe::setSleeper(nullptr);

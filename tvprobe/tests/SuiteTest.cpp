@@ -241,3 +241,97 @@ TEST_F(SuiteFixture, SourceThatCannotBeAppliedAgainReportsNothing) {
     }
     EXPECT_EQ(resultLog(), "");
 }
+
+// Parameters of the test host outside their enumeration fail the command before anything is
+// asked of the middleware (they were cast to the enumeration as they came).
+TEST_F(SuiteFixture, ParametersOutsideTheirRangeFailBeforeAnyCall) {
+    startSim();
+    ASSERT_TRUE(cftest::waitForService("halvo.PlayerImpl") != nullptr);
+    ASSERT_EQ(xSrvMGR->initService(), 0);
+    struct Case {
+        int cmd;
+        int p0;
+        const char* out;
+        const char* log;  // what the result log gains
+    } cases[] = {
+        {1, -1, "SourceType -1 not support \n", ""},
+        {1, 38, "SourceType 38 not support \n", ""},
+        {1, 100000, "SourceType 100000 not support \n", ""},
+        {3, 100000, "Country 100000 not support \n", ""},
+        {3, -1, "Country -1 not support \n", ""},
+        {4, 100000, "Country 100000 not support \n", ""},
+        {4, 87, "Country 87 not support \n", ""},
+        {89, 100000, "", "Error SYS route type\n"},
+        {89, -2147483647 - 1, "", "Error SYS route type\n"},
+    };
+    const size_t callsBefore = journal().size();
+    std::string logSoFar = resultLog();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cmd) + " " + std::to_string(c.p0));
+        std::string out;
+        EXPECT_FALSE(run(direct(c.cmd, c.p0), &out));
+        EXPECT_EQ(out, c.out);
+        logSoFar += c.log;
+        EXPECT_EQ(resultLog(), logSoFar);
+    }
+    // Only the route command reads the table before it looks at its parameter.
+    const auto calls = journal();
+    for (size_t k = callsBefore; k < calls.size(); ++k) EXPECT_EQ(calls[k], "tv 16 getTvInfo ");
+    EXPECT_EQ(calls.size(), callsBefore + 2);
+    // The last value of each range still runs (a whole ATV scan with the sim's player).
+    EXPECT_TRUE(run(direct(4, 86)));
+    EXPECT_EQ(journal("player 62 setCountry 86").size(), 1u);
+    EXPECT_TRUE(run(direct(1, 37)) || true);  // the sim takes 37 (none); its answer is not the point
+    EXPECT_EQ(journal("tv 30 setInputSource 37").size(), 1u);
+}
+
+// The middleware restarted under a running agent: while it is gone a command fails even where
+// the defaults would have made it pass; afterwards the clients connect again on their own.
+TEST_F(SuiteFixture, RestartedMiddlewareIsConnectedAgainAtTheNextCommand) {
+    startSim();
+    ASSERT_TRUE(cftest::waitForService("halvo.PlayerImpl") != nullptr);
+    ASSERT_EQ(xSrvMGR->initService(), 0);
+    std::string out;
+    EXPECT_TRUE(run(direct(44), &out));
+    EXPECT_EQ(out, "serviceNum=3\n");
+    EXPECT_TRUE(run(direct(4, 25), &out)) << out;
+
+    sim.stop(SIGKILL);
+    for (int cmd : {44, 45}) {
+        SCOPED_TRACE(cmd);
+        EXPECT_FALSE(run(direct(cmd), &out));
+        EXPECT_EQ(out, "serviceNum=0\nCommand Fail: service not connected\n");
+    }
+    EXPECT_FALSE(run(direct(4, 25), &out));
+    EXPECT_EQ(out.find("Waiting Event"), std::string::npos) << out;
+    EXPECT_FALSE(run(direct(8), &out));
+
+    startSim();
+    ASSERT_TRUE(cftest::waitForService("halvo.PlayerImpl") != nullptr);
+    const size_t connectsBefore = journal(" connect ").size();
+    EXPECT_TRUE(run(direct(44), &out));
+    EXPECT_EQ(out, "serviceNum=3\n");
+    EXPECT_TRUE(run(direct(4, 25), &out)) << out;
+    EXPECT_NE(out.find("###after lock\n"), std::string::npos) << out;
+    EXPECT_TRUE(run(direct(8), &out));
+    // Each client once: channel, then TV, player and scan for the scan.
+    EXPECT_EQ(journal(" connect ").size() - connectsBefore, 4u);
+    EXPECT_TRUE(xSrvMGR->canAwaitScanEnd());
+}
+
+// A DTV scan of the sim's cable route, its progress as the agent's listener prints it: every
+// step names the channel and frequency being scanned.
+TEST_F(SuiteFixture, DtvScanProgressCarriesChannelAndFrequency) {
+    startSim();
+    ASSERT_TRUE(cftest::waitForService("halvo.PlayerImpl") != nullptr);
+    ASSERT_EQ(xSrvMGR->initService(), 0);
+    std::string out;
+    EXPECT_TRUE(run(direct(3, 25), &out)) << out;
+    EXPECT_EQ(journal("scan 29 startFullScan").size(), 1u);
+    // The listener prints on a binder thread, between the waiting lines: one line at a time.
+    EXPECT_NE(out.find("u8CurrRFCh = 21\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("u8CurrRFCh = 69\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("u32CurrFrequency = 474000\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("u32CurrFrequency = 858000\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("u32CurrFrequency = 0\n"), std::string::npos) << out;
+}

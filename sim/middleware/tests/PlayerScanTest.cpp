@@ -3,10 +3,12 @@
 #include <binder/IServiceManager.h>
 #include <clientframework/testing/Fixture.h>
 #include <gtest/gtest.h>
+#include <testing/Capture.h>
 
 #include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -76,16 +78,17 @@ TEST_F(PlayerScan, AtvStepsArriveAsEvent3) {
 TEST_F(PlayerScan, DtvStepsArriveAsEvent5) {
     FILE* p = listen(2);
     ASSERT_NE(p, nullptr);
-    for (int k = 0; k <= 10; ++k) player->dtvStep(1, k * 10);
-    player->dtvStep(8, 100);
+    for (int k = 0; k <= 10; ++k) player->dtvStep(1, k * 10, 474000 + 38400 * k);
+    player->dtvStep(8, 100, 858000);
     int status = -1;
     const auto lines = finish(p, &status);
     EXPECT_EQ(status, 0);
     ASSERT_EQ(lines.size(), 12u);
     // status, RF, percent, TV, radio and data services, quality, strength, frequency, user data
-    EXPECT_EQ(lines[0], "event 5 PostEvent_DtvAutoTuning 1 0 0 5 0 0 90 80 0 0");
-    EXPECT_EQ(lines[10], "event 5 PostEvent_DtvAutoTuning 1 0 100 5 0 0 90 80 0 0");
-    EXPECT_EQ(lines[11], "event 5 PostEvent_DtvAutoTuning 8 0 100 5 0 0 90 80 0 0");
+    EXPECT_EQ(lines[0], "event 5 PostEvent_DtvAutoTuning 1 21 0 5 0 0 90 80 474000 0");
+    EXPECT_EQ(lines[5], "event 5 PostEvent_DtvAutoTuning 1 45 50 5 0 0 90 80 666000 0");
+    EXPECT_EQ(lines[10], "event 5 PostEvent_DtvAutoTuning 1 69 100 5 0 0 90 80 858000 0");
+    EXPECT_EQ(lines[11], "event 5 PostEvent_DtvAutoTuning 8 69 100 5 0 0 90 80 858000 0");
 }
 
 // A programme with signal gives event 7, one without event 8.
@@ -104,4 +107,53 @@ TEST_F(PlayerScan, SelectionArrivesAsSignalEvents) {
     const auto lines = finish(p, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"event 7 PostEvent_SignalLock 3 1", "event 8 PostEvent_SignalUnlock 2 0"}));
+}
+
+// The player's settings: what one connection sets, another reads back (the old answers were
+// fixed defaults whatever was set).
+TEST_F(PlayerScan, SettingsAreReadBack) {
+    sp<IPlayerImpl> a, b;
+    testing_support::captureStdout([&] {
+        a = player->connect(nullptr);
+        b = player->connect(nullptr);
+    });
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::function<bool()> readBack;
+    } cases[] = {
+        {"cc mode", [&] { a->setCcMode(3); }, [&] { return b->getCcMode() == 3; }},
+        {"antenna", [&] { a->setAntennaType(2); }, [&] { return b->getAntennaType() == 2; }},
+        {"location", [&] { a->setUserLocationCode(77); }, [&] { return b->getUserLocationCode() == 77u; }},
+        {"dvb-c region", [&] { a->setChinaDvbcRegion(5); }, [&] { return b->getChinaDvbcRegion() == 5; }},
+        {"aft off", [&] { a->disableAft(); }, [&] { return !b->isAftEnabled(); }},
+        {"teletext", [&] { a->openTeletext(1); }, [&] { return b->isTeletextDisplayed(); }},
+        {"ginga", [&] { a->enableGinga(); }, [&] { return b->isGingaEnabled(); }},
+        {"hbbtv", [&] { a->setHbbTVOnOff(true); },
+         [&] {
+             bool on = false;
+             return b->getHbbTVOnOff(&on) && on;
+         }},
+        {"satellite", [&] { a->setCurrentSatelliteNumber(4); }, [&] { return b->getCurrentSatelliteNumber() == 4; }},
+        {"transponder", [&] { a->setCurrentTransponderNumber(9); }, [&] { return b->getCurrentTransponderNumber() == 9; }},
+        {"event status", [&] { a->setCurrentEventStatus(6, true); }, [&] { return b->getCurrentEventStatus(6) == 1; }},
+        {"edid", [&] { a->setHdmiEdidVersionBySource(23, 1); }, [&] { return b->getHdmiEdidVersionBySource(23) == 1; }},
+        {"country", [&] { a->setCountry(25); },
+         [&] {
+             String8 code;
+             b->getCountryCode(code);
+             return code == String8("GBR");
+         }},
+    };
+    testing_support::captureStdout([&] {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            c.set();
+            EXPECT_TRUE(c.readBack());
+        }
+        a->disconnect();
+        b->disconnect();
+    });
 }

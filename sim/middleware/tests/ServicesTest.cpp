@@ -186,6 +186,59 @@ TEST_F(SimServices, SelectionAndProgrammeInfo) {
     for (const auto& m : missing) ADD_FAILURE() << "not in the journal: " << m;
 }
 
+// What a client sets is what it reads back: names (from the command line too), attributes,
+// favourites, the ATV station name.
+TEST_F(SimServices, SettersAreReadBack) {
+    const std::string tool = testing_support::binDir() + "/channelmanager-call";
+    ASSERT_EQ(std::system((tool + " setProgramName 2 1 0 'Renamed Two' >/dev/null").c_str()), 0);
+    String8 name;
+    channels->getProgramName(2, 1, 0, name);
+    EXPECT_STREQ(name.string(), "Renamed Two");
+    channels->setProgramName(uint16_t(3), uint16_t(0), String8("Three by major"));
+    channels->getProgramName(3, 1, 0, name);
+    EXPECT_STREQ(name.string(), "Three by major");
+
+    struct Case {
+        int32_t attribute;
+        bool ProgramInfo::*field;
+    } cases[] = {{0, &ProgramInfo::isLock}, {1, &ProgramInfo::isSkip}, {2, &ProgramInfo::isHide}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        EXPECT_FALSE(channels->getProgramAttribute(c.attribute, 1, 1, 0));
+        channels->setProgramAttribute(c.attribute, 1, 1, 0, true);
+        EXPECT_TRUE(channels->getProgramAttribute(c.attribute, 1, 1, 0));
+        EXPECT_FALSE(channels->getProgramAttribute(c.attribute, 1, 0, 0));  // ATV 1 untouched
+        ProgramInfoQueryCriteria q{};
+        q.number = 1;
+        q.serviceType = 1;
+        ProgramInfo info;
+        channels->getProgramInfo(q, E_INFO_PROGRAM_NUMBER, &info);
+        EXPECT_TRUE(info.*c.field);
+        channels->setProgramAttribute(c.attribute, 1, 1, 0, false);
+        EXPECT_FALSE(channels->getProgramAttribute(c.attribute, 1, 1, 0));
+    }
+    EXPECT_FALSE(channels->getProgramAttribute(7, 1, 1, 0));  // not an attribute of this TV
+
+    channels->addProgramToFavorite(0, 2, 0, 0);
+    channels->addProgramToFavorite(3, 2, 0, 0);
+    ProgramInfoQueryCriteria q{};
+    q.number = 2;
+    q.serviceType = 0;
+    ProgramInfo info;
+    channels->getProgramInfo(q, E_INFO_PROGRAM_NUMBER, &info);
+    EXPECT_EQ(info.favorite, 0x9);
+    channels->deleteProgramFromFavorite(0, 2, 0, 0);
+    channels->getProgramInfo(q, E_INFO_PROGRAM_NUMBER, &info);
+    EXPECT_EQ(info.favorite, 0x8);
+
+    String8 station("Station Two");
+    EXPECT_TRUE(scan->setAtvStationName(2, station));
+    scan->getAtvStationName(2, name);
+    EXPECT_STREQ(name.string(), "Station Two");
+    String8 none("x");
+    EXPECT_FALSE(scan->setAtvStationName(9, none));
+}
+
 TEST_F(SimServices, ClockAndTimeZoneWithTheirEvents) {
     sp<RecordingTimerListener> listener = new RecordingTimerListener();
     timers->setListener(listener);

@@ -1,26 +1,18 @@
 // The one object through which the test cases reach the middleware clients.
 #pragma once
 
+#include <binder/IBinder.h>
 #include <channelmanager/ChannelManager.h>
+#include <playerimpl/PlayerImpl.h>
 #include <scanmanager/ScanManagerImpl.h>
 #include <timermanager/TimerManager.h>
 #include <tvmanager/TvManager.h>
-#if TVPROBE_WITH_PLAYER
-#include <playerimpl/PlayerImpl.h>
-#endif
 
 #include <atomic>
 #include <cstdint>
 #include <ctime>
 
 #include "tvprobe/TestSuiteTypes.h"
-
-#if !TVPROBE_WITH_PLAYER
-namespace android {
-// Built without the player client: the pointer stays empty, as with a missing service.
-class PlayerImpl : public virtual RefBase {};
-}  // namespace android
-#endif
 
 class AT_ServiceManager {
 public:
@@ -29,6 +21,25 @@ public:
 
     // 0 when all five clients are connected and the thread pool runs, -1 at the first failure.
     int initService();
+
+    // One command of the test host. A client whose service died (its death notice, or a call that
+    // found it gone) is connected again at its next use, once per command; a command during
+    // which a service it used could not be reached has failed (commandReachedServices).
+    void beginCommand();
+    bool commandReachedServices() const { return !mMissed; }
+
+    // Connects one client now, as initService does (tests connect only what they need).
+    bool connectScan();
+    bool connectPlayer();
+    bool connectChannel();
+    bool connectTimer();
+    // Ends every connection (the TV manager's included); the clients are then none.
+    void disconnectAll();
+
+    // Where the wrapper looks a service up before it connects: one look, no waiting (the service
+    // manager's checkService). The fuzz harness puts an empty board in its place; null: the real one.
+    using Lookup = android::sp<android::IBinder> (*)(const char* name);
+    static Lookup setLookup(Lookup lookup);
 
     bool setInputSource(EN_AT_INPUT_SOURCE_TYPE eInputSrc);
     void getTvInfo(TvTypeInfo& TvinfoOut);
@@ -61,9 +72,11 @@ public:
 
     void getClkTime(tm& sTime);
 
-    // Whether a scan's end event can arrive at all: scan and player clients connected, the
-    // thread pool running and the player service not dead.
+    // Whether a scan's end event can arrive at all: scan and player clients connected to living
+    // services, the thread pool running and the player's death not told.
     bool canAwaitScanEnd() const;
+    // The same after connecting again the scan and player clients whose service died.
+    bool prepareScan();
 
     android::sp<android::PlayerImpl> pPlayerImpl;
     android::sp<android::TvManager> pTvManager;
@@ -76,9 +89,34 @@ public:
     static std::atomic<bool> bIsWaitEvent;
     // Set by the player listener on the player service's death; a waiting scan then ends.
     static std::atomic<bool> bPlayerDied;
+    // The player client whose listener may tell its death (an earlier one's late notice is not).
+    static std::atomic<const void*> currentPlayer;
 
 private:
     AT_ServiceManager() = default;
+
+    // The service entry of a connected client: it dies with the service, and is marked dead as
+    // soon as a call finds the service gone. `owner` is the client it was taken for.
+    struct Entry {
+        const void* owner = nullptr;
+        android::sp<android::IBinder> binder;
+        bool tried = false;  // connected again during this command
+    };
+    enum Which { kTv, kScan, kPlayer, kChannel, kTimer, kCount };
+
+    // The client, connected again when its service died; null (the call is not made) when it
+    // cannot be reached.
+    template <class Facade>
+    android::sp<Facade> use(Which which, const android::sp<Facade>& client);
+    bool useTv();
+    bool alive(Which which, const void* client) const;
+    // After a call: a service found gone fails the command.
+    void after(Which which, const void* client);
+    bool reconnect(Which which);
+    bool connectTv();
+
+    Entry mEntries[kCount];
+    bool mMissed = false;
     bool mThreadPoolStarted = false;
 };
 

@@ -2,12 +2,9 @@
 #pragma once
 
 #include <channelmanager/ChannelManager.h>
-#include <timermanager/TimerManager.h>
-#if TVPROBE_WITH_PLAYER
 #include <playerimpl/PlayerImpl.h>
-#endif
+#include <timermanager/TimerManager.h>
 
-#if TVPROBE_WITH_PLAYER
 // Every player event ignored; the scan-progress listener below overrides what it watches.
 class PlayerImplIgnoringListener : public android::PlayerImplListener {
 public:
@@ -28,12 +25,12 @@ public:
     explicit PlayerImplClientListener(const android::sp<android::PlayerImpl>& player);
     void PostEvent_AtvAutoTuning(const android::Parcel& obj) override;
     void PostEvent_DtvAutoTuning(const android::Parcel& obj) override;
-    // No end event can follow: a waiting scan ends as failed.
+    // No end event can follow: a waiting scan ends as failed (unless a newer client has taken
+    // this one's place).
     void PostEvent_VornServiceDeadth(int32_t ext1, int32_t ext2) override;
 
     android::sp<android::PlayerImpl> mPlayerImpl;
 };
-#endif
 
 class ChannelManagerClientListener : public android::ChannelManagerListener {
 public:

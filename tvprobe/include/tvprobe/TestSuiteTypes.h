@@ -1,7 +1,9 @@
-// The values of the direct-command suite: sources, countries, routes, counts, commands.
+// The values of the direct-command suite: sources, countries, routes, counts, commands. The
+// enumerations that hold a command's parameter are int-wide, so that no value of the test host
+// makes one of them undefined; the suite checks the range before it uses one.
 #pragma once
 
-enum EN_AT_INPUT_SOURCE_TYPE {
+enum EN_AT_INPUT_SOURCE_TYPE : int {
     EN_AT_INPUT_SOURCE_VGA = 0,
     EN_AT_INPUT_SOURCE_ATV = 1,
     EN_AT_INPUT_SOURCE_CVBS = 2,
@@ -43,7 +45,7 @@ enum EN_AT_INPUT_SOURCE_TYPE {
     EN_AT_INPUT_SOURCE_NONE = 37,
 };
 
-enum EN_AT_MEMBER_COUNTRY {
+enum EN_AT_MEMBER_COUNTRY : int {
     EN_AT_AUSTRALIA = 0,
     EN_AT_AUSTRIA = 1,
     EN_AT_BELGIUM = 2,
@@ -133,7 +135,7 @@ enum EN_AT_MEMBER_COUNTRY {
     EN_AT_COUNTRY_NUM = 86,
 };
 
-enum EN_AT_TV_ROUTE_TYPE {
+enum EN_AT_TV_ROUTE_TYPE : int {
     EN_AT_ROUTE_NONE = 0,
     EN_AT_ROUTE_DVBT = 1,
     EN_AT_ROUTE_DVBC = 2,
@@ -146,7 +148,7 @@ enum EN_AT_TV_ROUTE_TYPE {
 };
 
 // The values of TvTypeInfo's route entries.
-enum EN_TV_ROUTE_TYPE {
+enum EN_TV_ROUTE_TYPE : int {
     E_ROUTE_NONE = 0,
     E_ROUTE_DVBT = 1,
     E_ROUTE_DVBC = 2,
@@ -158,7 +160,7 @@ enum EN_TV_ROUTE_TYPE {
     E_ROUTE_DTMB = 128,
 };
 
-enum EN_AT_SERVICE_TYPE {
+enum EN_AT_SERVICE_TYPE : int {
     EN_AT_COUNT_ATV = 0,
     EN_AT_COUNT_DTV_TV = 1,
     EN_AT_COUNT_DTV_RADIO = 2,
@@ -166,7 +168,7 @@ enum EN_AT_SERVICE_TYPE {
     EN_AT_COUNT_DTV = 4,
 };
 
-enum EN_DTV_CAB_CONSTEL_TYPE {
+enum EN_DTV_CAB_CONSTEL_TYPE : int {
     E_CAB_QAM16 = 0,
     E_CAB_QAM32 = 1,
     E_CAB_QAM64 = 2,

@@ -25,5 +25,6 @@ public:
     virtual bool TVChannelChange(EN_AT_INPUT_SOURCE_TYPE enSourceType, unsigned int u8SelectMode);
 
 private:
+    bool RunCommand(const AT_CMD& stCmd);
     EN_AT_INPUT_SOURCE_TYPE m_eInputType = EN_AT_INPUT_SOURCE_NONE;
 };
