@@ -191,5 +191,5 @@ TEST(ClientTable, CallToolWithoutAServiceSaysSo) {
     char* unknown[] = {tool, bad, nullptr};
     EXPECT_EQ(demoCallMain(2, unknown), 2);
     char* wrong[] = {tool, op, nullptr};
-    EXPECT_EQ(demoCallMain(2, wrong), 1);  // needs the connection before parsing
+    EXPECT_EQ(demoCallMain(2, wrong), 2);  // the arguments are refused before any connection is made
 }
