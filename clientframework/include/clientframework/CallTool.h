@@ -233,7 +233,7 @@ inline bool parseHex(const std::string& s, std::vector<uint8_t>& v, Refusal& r, 
     return true;
 }
 
-std::string hex(const uint8_t* p, size_t n) {
+inline std::string hex(const uint8_t* p, size_t n) {
     std::string s;
     char b[3];
     for (size_t k = 0; k < n; ++k) {
@@ -573,7 +573,9 @@ void help(Shape<R, C...>*, Request& q, const char* params, std::index_sequence<N
     std::string outputs;
     auto output = [&](size_t k, auto* a) {
         using A = std::remove_pointer_t<decltype(a)>;
-        if constexpr (!A::takes) outputs += " " + at.name(k);
+        if constexpr (!A::takes) {
+            if (at.param[k] < at.names.size()) outputs += " " + at.name(k);
+        }
     };
     (output(N, static_cast<Arg<C>*>(nullptr)), ...);
     (void)note;
