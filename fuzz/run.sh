@@ -29,6 +29,7 @@ png_surface png.dict 8192
 adec_ring - 2048
 json_table json.dict 8192
 pipe_commands pipe.dict 4096
+call_args call.dict 1024
 "
 bin=$build/fuzz
 work=$build/fuzz-work

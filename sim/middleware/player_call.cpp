@@ -5,9 +5,8 @@
 // Arguments: numbers, true/false, strings as they are, memory images as hex, arrays as
 // comma-separated values; a pass-through request as its int32 words after the token ("-" for
 // none).
-#include <binder/IPCThreadState.h>
-#include <binder/ProcessState.h>
 #include <clientframework/CallTool.h>
+#include <playerimpl/PlayerCallTool.h>
 #include <playerimpl/PlayerImpl.h>
 
 #include <unistd.h>
@@ -20,22 +19,6 @@
 #include <vector>
 
 using namespace android;
-
-namespace clientframework {
-namespace calltool {
-
-template <class T>
-struct Arg<StubOut<T>> : Arg<Out<T>> {};
-template <size_t N>
-struct Arg<RawBytesOut<N>> {
-    std::vector<uint8_t> v = std::vector<uint8_t>(N);
-    static constexpr bool takes = false;
-    uint8_t* arg() { return v.data(); }
-    void show(std::string& s, size_t) { s += " " + hex(v.data(), N); }
-};
-
-}  // namespace calltool
-}  // namespace clientframework
 
 namespace {
 
