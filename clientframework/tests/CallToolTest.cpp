@@ -6,9 +6,9 @@
 #include <binder/Parcel.h>
 #include <clientframework/CallTool.h>
 #include <clientframework/Interface.h>
+#include <clientframework/testing/LocalFacade.h>
 #include <gtest/gtest.h>
 #include <testing/Capture.h>
-#include <utils/Mutex.h>
 
 #include <unistd.h>
 
@@ -99,16 +99,9 @@ protected:
     }
 };
 
-class RolesService : public RefBase {
-public:
-    sp<RecordingRoles> connection = new RecordingRoles();
-    template <class C>
-    sp<IRoles> connect(const sp<C>&) {
-        return new BpRoles(IInterface::asBinder(connection));
-    }
-};
+using RolesService = cftest::LocalService<IRoles, BpRoles, RecordingRoles>;
 
-class RolesFacade : public BBinder, public IBinder::DeathRecipient {
+class RolesFacade : public cftest::LocalFacade<IRoles> {
 public:
     static sp<RolesService>& service() {
         static sp<RolesService> s = new RolesService();
@@ -121,16 +114,10 @@ public:
     static sp<RolesFacade> connect() {
         ++connects();
         sp<RolesFacade> f = new RolesFacade();
-        f->mConnection.open(f->mLock, service(), f);
+        f->open(service());
         return f;
     }
-    void disconnect() { mConnection.close(mLock, this); }
-    void binderDied(const wp<IBinder>& who) override { mConnection.died(mLock, who); }
     CF_DECLARE_FORWARDERS(Roles, ROLES_METHODS)
-
-private:
-    Mutex mLock;
-    clientframework::ConnectionSlot<IRoles> mConnection;
 };
 CF_DEFINE_FORWARDERS(RolesFacade, Roles, ROLES_METHODS)
 

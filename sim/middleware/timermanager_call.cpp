@@ -11,24 +11,18 @@
 
 namespace {
 
-using clientframework::calltool::printEvent;
 using clientframework::calltool::printLine;
 
 class Printer : public android::TimerManagerListener {
 public:
-#define PRINT_EVENT(code, constant, op, slot) \
-    void op(int32_t nEvt, int32_t ext1, int32_t ext2) override { printEvent("event", code, #op, {nEvt, ext1, ext2}); }
-    TIMERMANAGER_EVENTS(PRINT_EVENT)
-#undef PRINT_EVENT
+    TIMERMANAGER_EVENTS(CF_CALL_PRINT_EVENT)
+    CF_CALL_PRINT_DEATH
     void PostEvent_TimeZoneChg(const android::Parcel& obj) override {
         const int32_t nEvt = obj.readInt32();
         const int32_t ext1 = obj.readInt32();
         const android::String8 zone = obj.readString8();
         printLine("event 15 PostEvent_TimeZoneChg " + std::to_string(nEvt) + " " + std::to_string(ext1) + " \"" +
                   std::string(zone.string(), zone.size()) + "\"");
-    }
-    void PostEvent_VornServiceDeadth(int32_t nEvt, int32_t ext1, int32_t ext2) override {
-        printEvent("death", -1, "PostEvent_VornServiceDeadth", {nEvt, ext1, ext2});
     }
 };
 

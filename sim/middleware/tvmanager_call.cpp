@@ -7,17 +7,10 @@
 
 namespace {
 
-using clientframework::calltool::printEvent;
-
 class Printer : public android::TvManagerListener {
 public:
-#define PRINT_EVENT(code, constant, op, slot) \
-    void op(int32_t nEvt, int32_t ext1, int32_t ext2) override { printEvent("event", code, #op, {nEvt, ext1, ext2}); }
-    TVMANAGER_EVENTS(PRINT_EVENT)
-#undef PRINT_EVENT
-    void PostEvent_VornServiceDeadth(int32_t nEvt, int32_t ext1, int32_t ext2) override {
-        printEvent("death", -1, "PostEvent_VornServiceDeadth", {nEvt, ext1, ext2});
-    }
+    TVMANAGER_EVENTS(CF_CALL_PRINT_EVENT)
+    CF_CALL_PRINT_DEATH
 };
 
 }  // namespace

@@ -748,16 +748,24 @@ std::function<int(int, char**)> listenWith(const char* tool) {
     };
 }
 
+// A printing listener's members: one per row of an event table E(code, constant, op, slot)
+// whose events are (nEvt, ext1, ext2), and the connection's death.
+#define CF_CALL_PRINT_EVENT(code, constant, op, slot)                                       \
+    void op(int32_t nEvt, int32_t ext1, int32_t ext2) override {                            \
+        ::clientframework::calltool::printEvent("event", code, #op, {nEvt, ext1, ext2});    \
+    }
+#define CF_CALL_PRINT_DEATH                                                                 \
+    void PostEvent_VornServiceDeadth(int32_t nEvt, int32_t ext1, int32_t ext2) override {   \
+        ::clientframework::calltool::printEvent("death", -1, "PostEvent_VornServiceDeadth", \
+                                                {nEvt, ext1, ext2});                        \
+    }
+
 // The printer of a listener whose one event is PostEvent_Template (code 1), and the death.
 template <class Listener>
 class TemplatePrinter : public Listener {
 public:
-    void PostEvent_Template(int32_t nEvt, int32_t ext1, int32_t ext2) override {
-        printEvent("event", 1, "PostEvent_Template", {nEvt, ext1, ext2});
-    }
-    void PostEvent_VornServiceDeadth(int32_t nEvt, int32_t ext1, int32_t ext2) override {
-        printEvent("death", -1, "PostEvent_VornServiceDeadth", {nEvt, ext1, ext2});
-    }
+    CF_CALL_PRINT_EVENT(1, EVENT_NOTIFY_TEMPLATE, PostEvent_Template, 0)
+    CF_CALL_PRINT_DEATH
 };
 
 inline void usage(FILE* to, const char* tool, bool listens) {

@@ -54,10 +54,11 @@
     using Shape##code = Shape<CF_UNPAREN shape>;                        \
     static_assert(RolesFit<Shape##code, void params>::value, #name ": a role does not fit its parameter");
 // At namespace scope, after the table and the types it names.
+// The parameters are named as the interface (in namespace android) names them.
 #define CF_DECLARE_SHAPES(N, TABLE)      \
     namespace cf_shapes_##N {            \
     using namespace ::clientframework;   \
-    using namespace ::android; /* the parameters as the interface names them */ \
+    using namespace ::android;           \
     TABLE(CF_SHAPE_ALIAS_ROW, N)         \
     }
 

@@ -4,7 +4,8 @@
 // and facade forwarders; CallTool.h and the test catalogue expand it too. tvclient's
 // TvManagerMethods.h is the worked example. Methods that depart from the general rules get a
 // role of their own (a struct with the hooks of NoWire) rather than hand-written proxy and stub
-// code; a new role needs a Sample (testing/Catalogue.h) and an Arg (CallTool.h) as well.
+// code; a new role needs its `fits` (the parameter types it takes), a Sample
+// (testing/Catalogue.h) and an Arg (CallTool.h) as well.
 //
 // The shape of one interface method: its result and, per parameter, the role the parameter plays
 // on the wire. One shape drives both sides: Shape::call is the proxy's transaction and
