@@ -273,7 +273,6 @@ TEST(CallToolArguments, RefusedBeforeAnythingIsSent) {
         {{"ints", "1", "2", "3"}, "ints takes 2 or 4 arguments, not 3 (roles-call ints --help)"},
         {{"outs", "1"}, "outs takes 0 arguments, not 1 (roles-call outs --help)"},
         {{"disconnect", "1"}, "disconnect takes 0 arguments, not 1 (roles-call disconnect --help)"},
-        {{"noSuch"}, "no operation \"noSuch\" (roles-call --help lists them)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.err);
@@ -314,8 +313,15 @@ TEST(CallToolArguments, HelpOfAnOperation) {
     EXPECT_NE(record.out.find("  t: 3 comma-separated fields (an integer in 0..65535; an integer in 0..255; an integer "
                               "in -128..127)\n"),
               std::string::npos);
-    const Ran none = runTool({"help", "noSuch"});
-    EXPECT_EQ(none.status, 2);
+    // an operation the tool lacks: the usage, then the reason
+    for (const auto& args : {std::vector<std::string>{"noSuch"}, std::vector<std::string>{"help", "noSuch"}}) {
+        const Ran none = runTool(args);
+        EXPECT_EQ(none.status, 2);
+        EXPECT_EQ(none.out, "");
+        EXPECT_EQ(none.err.rfind("usage: roles-call", 0), 0u);
+        EXPECT_NE(none.err.find("\nroles-call: no operation \"noSuch\" (roles-call --help lists them)\n"), std::string::npos);
+        EXPECT_EQ(none.connects, 0);
+    }
 }
 
 // The tool's own options: --help lists the operations; an unknown option or none is a usage
@@ -333,7 +339,7 @@ TEST(CallToolArguments, ToolOptions) {
         const Ran r = runTool(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("usage: roles-call"), std::string::npos);
+        EXPECT_EQ(r.err.rfind("usage: roles-call", 0), 0u);
         EXPECT_EQ(r.connects, 0);
     }
 }

@@ -223,14 +223,14 @@ TEST(CallToolsWithoutService, HelpAndUnknownOptions) {
         const Ran bad = runTool(tool, {"--no-such-option"});
         EXPECT_EQ(bad.status, 2);
         EXPECT_EQ(bad.out, "");
-        EXPECT_NE(bad.err.find("usage: " + tool), std::string::npos);
+        EXPECT_EQ(bad.err.rfind("usage: " + tool, 0), 0u);
     }
     const Ran recorderHelp = runTool("../test-bin/service-recorder", {"--help"});
     EXPECT_EQ(recorderHelp.status, 0);
     EXPECT_EQ(recorderHelp.out.rfind("usage: service-recorder", 0), 0u);
     const Ran recorderBad = runTool("../test-bin/service-recorder", {"--bogus"});
     EXPECT_EQ(recorderBad.status, 2);
-    EXPECT_NE(recorderBad.err.find("usage: service-recorder"), std::string::npos);
+    EXPECT_EQ(recorderBad.err.rfind("usage: service-recorder", 0), 0u);
 }
 
 // The scan, channel and timer tools' --listen against a raw service that sends one event.

@@ -795,8 +795,8 @@ int toolMain(const char* tool, int argc, char** argv, Dispatch&& dispatch,
     }
     if (argc >= 2 && listener != nullptr && std::strcmp(argv[1], "--listen") == 0) return listener(argc - 2, argv + 2);
     if (argc < 2 || std::strncmp(argv[1], "--", 2) == 0) {
-        if (argc >= 2) std::fprintf(stderr, "%s: unknown option %s\n", tool, quoted(argv[1]).c_str());
         usage(stderr, tool, listener != nullptr);
+        if (argc >= 2) std::fprintf(stderr, "%s: unknown option %s\n", tool, quoted(argv[1]).c_str());
         return 2;
     }
     const bool helpFirst = argc == 3 && std::strcmp(argv[1], "help") == 0;
@@ -808,6 +808,7 @@ int toolMain(const char* tool, int argc, char** argv, Dispatch&& dispatch,
     const int rc = dispatch(q);
     if (rc >= 0) return rc;
     if (q.tried == 0) {
+        usage(stderr, tool, listener != nullptr);
         std::fprintf(stderr, "%s: no operation %s (%s --help lists them)\n", tool, quoted(q.name).c_str(), tool);
         return 2;
     }
