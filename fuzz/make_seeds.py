@@ -536,6 +536,42 @@ def findings():
     return {}
 
 
+# What people type after a call tool's name: the tool (0 tv, 1 scan, 2 channel, 3 timer,
+# 4 player), then the words, NUL-separated.
+def call_args_seeds():
+    def words(tool, *ws):
+        return bytes([tool]) + b"\0".join(w.encode() for w in ws)
+    return {
+        "tv-source": words(0, "setInputSource", "28"),
+        "tv-source-db": words(0, "setInputSource", "28", "true", "0", "1"),
+        "tv-too-big": words(0, "setInputSource", "99999999999"),
+        "tv-eeprom": words(0, "writeToEeprom", "16", "01020304", "4"),
+        "tv-eeprom-read": words(0, "readFromEeprom", "0", "100000000"),
+        "tv-flash": words(0, "readFromFlashByAddr", "0x100", "2"),
+        "tv-hex-bad": words(0, "writeToEeprom", "16", " f+f", "2"),
+        "tv-help": words(0, "writeToEeprom", "--help"),
+        "tv-tool-help": words(0, "--help"),
+        "tv-usb": words(0, "resetForUsbUpgrade", "1,2,3,a,b"),
+        "tv-zarn": words(0, "setZarnCommonCommand", "GetVersion", "3"),
+        "scan-start": words(1, "setAutoTuningStart", "100", "48250", "863250", "0"),
+        "scan-region": words(1, "setRegion", "GBR", "1", "-2", "3"),
+        "scan-pass": words(1, "_getRegionInfo", "1,-2,0x7fffffff"),
+        "scan-misc": words(1, "setAtvProgramMiscInfo", "3", "1,2,3,4,5,6,7,8,9,10"),
+        "scan-constant": words(1, "help", "startAutoUpdateScan"),
+        "channel-select": words(2, "selectProgram", "2", "1", "0"),
+        "channel-info": words(2, "getProgramInfo", "1,2,3,4,5", "3"),
+        "timer-clock": words(3, "setClkTime", "2026,12,21,10,20,99999", "false"),
+        "timer-epg": words(3, "addEpgEvent", "1,2,3,4,5,6,7,8,9,10,true"),
+        "timer-convert": words(3, "convertStTime2Seconds", "2026,1,1,0,0,0"),
+        "player-demod": words(4, "getDTVDemodVersion", "11"),
+        "player-gpio": words(4, "setHDMIGPIO", "1,2,3,4"),
+        "player-caption": words(4, "drawPreviewCC", "00" * 16),
+        "player-wide": words(4, "startApplication", "-9223372036854775808", "9223372036854775807"),
+        "player-logo": words(4, "getChannelLogoARGB", "4"),
+        "player-sat": words(4, "updateSatelliteInfo", "1", "a,1,2,3,4,5,6,7,8,9,10,11,12"),
+    }
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -556,6 +592,7 @@ def main():
     write_all(os.path.join(seeds, "json_table"), json_table_seeds())
     write_all(os.path.join(seeds, "pipe_commands"), pipe_commands_seeds())
     write_all(os.path.join(seeds, "tvprobe_suite"), tvprobe_suite_seeds())
+    write_all(os.path.join(seeds, "call_args"), call_args_seeds())
     tmp = os.path.join(out, "tmp")
     os.makedirs(tmp, exist_ok=True)
     write_all(os.path.join(seeds, "adec_decode"), adec_decode_seeds(tmp))

@@ -31,6 +31,7 @@ adec_decode - 16384
 json_table json.dict 8192
 pipe_commands pipe.dict 4096
 tvprobe_suite pipe.dict 4096
+call_args call.dict 1024
 "
 bin=$build/fuzz
 work=$build/fuzz-work

@@ -184,18 +184,16 @@ const std::vector<WireCase>& cases() {
 
 namespace {
 
-const char kDescriptor[] = "halvo.IChannelManager";
-
-class ChannelWire : public wireitems::ClientFixture<ChannelManager> {
+class ChannelWire : public wireitems::WireFixture<ChannelManager> {
 protected:
-    ChannelWire() : ClientFixture("halvo.channelManager") {}
+    ChannelWire() : WireFixture("halvo.channelManager", "halvo.IChannelManager") {}
 };
 
 }  // namespace
 
 TEST_F(ChannelWire, EveryCode) {
     // 33: ProgramInfoByIdPassesThrough below
-    EXPECT_EQ(wireitems::checkEveryCase(recorder, *facade, kDescriptor, cases(), {33}), wireitems::codeRange(2, 35, {19}));
+    EXPECT_EQ(everyCode(cases(), {33}), wireitems::codeRange(2, 35, {19}));
 }
 
 // The NVOD information is never asked of the service; it says so and leaves `info` alone.
@@ -240,7 +238,7 @@ TEST_F(ChannelWire, ProgramInfoByIdPassesThrough) {
         recorder.script(33, scripted);
         recorder.scriptStatus(33, status);
         Parcel request, reply;
-        request.writeInterfaceToken(String16(kDescriptor));
+        request.writeInterfaceToken(String16(descriptor));
         request.writeInt32(0x1234);
         EXPECT_EQ(facade->getProgramInfoById(request, &reply), status);
         cftest::Recorder::Record r;

@@ -5,6 +5,7 @@
 #include <clientframework/CallTool.h>
 #include <clientframework/Interface.h>
 #include <clientframework/testing/Catalogue.h>
+#include <clientframework/testing/LocalFacade.h>
 #include <gtest/gtest.h>
 #include <utils/Mutex.h>
 
@@ -87,27 +88,13 @@ protected:
 };
 
 // Its service object: hands out the one connection.
-class DemoService : public RefBase {
-public:
-    sp<IDemo> connection = new RecordingDemo();
-    template <class C>
-    sp<IDemo> connect(const sp<C>&) {
-        return new BpDemo(IInterface::asBinder(connection));
-    }
-};
+using DemoService = cftest::LocalService<IDemo, BpDemo, RecordingDemo>;
 
 // An instance facade: forwarders from the table on its own connection.
-class DemoFacade : public BBinder, public IBinder::DeathRecipient {
+class DemoFacade : public cftest::LocalFacade<IDemo> {
 public:
     static sp<DemoFacade> connect() { return nullptr; }
-    bool open(const sp<DemoService>& s) { return mConnection.open(mLock, s, sp<DemoFacade>(this)); }
-    void disconnect() { mConnection.close(mLock, this); }
-    void binderDied(const wp<IBinder>& who) override { mConnection.died(mLock, who); }
     CF_DECLARE_FORWARDERS(Demo, DEMO_METHODS)
-
-private:
-    Mutex mLock;
-    clientframework::ConnectionSlot<IDemo> mConnection;
 };
 CF_DEFINE_FORWARDERS(DemoFacade, Demo, DEMO_METHODS)
 
@@ -129,7 +116,7 @@ const auto& entries() {
 
 TEST(ClientTable, EveryRowThroughProxyStubAndFacade) {
     sp<DemoService> service = new DemoService();
-    auto* rec = static_cast<RecordingDemo*>(service->connection.get());
+    auto* rec = service->connection.get();
     sp<IDemo> proxy = service->connect(sp<RefBase>());
     sp<DemoFacade> facade = new DemoFacade();
     ASSERT_TRUE(facade->open(service));
@@ -191,5 +178,5 @@ TEST(ClientTable, CallToolWithoutAServiceSaysSo) {
     char* unknown[] = {tool, bad, nullptr};
     EXPECT_EQ(demoCallMain(2, unknown), 2);
     char* wrong[] = {tool, op, nullptr};
-    EXPECT_EQ(demoCallMain(2, wrong), 1);  // needs the connection before parsing
+    EXPECT_EQ(demoCallMain(2, wrong), 2);  // the arguments are refused before any connection is made
 }

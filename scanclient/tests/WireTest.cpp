@@ -200,9 +200,9 @@ namespace {
 
 const char kDescriptor[] = "halvo.IScanManagerImpl";
 
-class ScanWire : public wireitems::ClientFixture<ScanManagerImpl> {
+class ScanWire : public wireitems::WireFixture<ScanManagerImpl> {
 protected:
-    ScanWire() : ClientFixture("halvo.ScanManagerImpl") {}
+    ScanWire() : WireFixture("halvo.ScanManagerImpl", kDescriptor) {}
 };
 
 // A request built by the caller for a pass-through code: the token, then two words.
@@ -217,7 +217,7 @@ void callerRequest(Parcel& p, int32_t a, int32_t b) {
 
 TEST_F(ScanWire, EveryCode) {
     // 33, 45, 47: PassThrough below
-    const std::vector<uint32_t> seen = wireitems::checkEveryCase(recorder, *facade, kDescriptor, cases(), {1, 33, 45, 47});
+    const std::vector<uint32_t> seen = everyCode(cases(), {1, 33, 45, 47});
     // disconnect: the token only, nothing printed
     const std::string out = testing_support::captureStdout([&] { facade->disconnect(); });
     cftest::Recorder::Record r;

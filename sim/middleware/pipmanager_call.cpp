@@ -11,6 +11,11 @@
 #include "SimMediaManagers.h"
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        std::printf("usage: pipmanager-call sendEvent CODE   the simulated PIP manager sends event CODE to its listeners\n"
+                    "exit status: 0 sent, 1 no connection to the service, 2 wrong arguments (nothing sent)\n");
+        return 0;
+    }
     char* end = nullptr;
     const long code = argc == 3 ? std::strtol(argv[2], &end, 0) : 0;
     if (argc != 3 || std::strcmp(argv[1], "sendEvent") != 0 || end == argv[2] || *end != '\0' || code < INT32_MIN ||
@@ -21,7 +26,7 @@ int main(int argc, char** argv) {
     android::sp<android::IServiceManager> sm = android::defaultServiceManager();
     android::sp<android::IBinder> b = sm != nullptr ? sm->checkService(android::String16("halvo.PipManager")) : nullptr;
     if (b == nullptr) {
-        std::fprintf(stderr, "pipmanager-call: halvo.PipManager is not registered\n");
+        std::fprintf(stderr, "pipmanager-call: no connection to the service\n");
         return 1;
     }
     android::Parcel data, reply;

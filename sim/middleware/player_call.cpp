@@ -5,9 +5,8 @@
 // Arguments: numbers, true/false, strings as they are, memory images as hex, arrays as
 // comma-separated values; a pass-through request as its int32 words after the token ("-" for
 // none).
-#include <binder/IPCThreadState.h>
-#include <binder/ProcessState.h>
 #include <clientframework/CallTool.h>
+#include <playerimpl/PlayerCallTool.h>
 #include <playerimpl/PlayerImpl.h>
 
 #include <unistd.h>
@@ -19,32 +18,11 @@
 #include <tuple>
 #include <vector>
 
-
 using namespace android;
-
-namespace clientframework {
-namespace calltool {
-
-template <class T>
-struct Arg<StubOut<T>> : Arg<Out<T>> {};
-template <size_t N>
-struct Arg<RawBytesOut<N>> {
-    std::vector<uint8_t> v = std::vector<uint8_t>(N);
-    static constexpr bool takes = false;
-    bool parse(const char*) { return true; }
-    uint8_t* arg() { return v.data(); }
-    void show(std::string& s, size_t) { s += " " + hex(v.data(), N); }
-};
-
-}  // namespace calltool
-}  // namespace clientframework
 
 namespace {
 
-void line(const std::string& s) {
-    std::printf("%s\n", s.c_str());
-    std::fflush(stdout);
-}
+using clientframework::calltool::printLine;
 
 std::string words(const Parcel& p) {
     std::string s;
@@ -56,71 +34,28 @@ std::string words(const Parcel& p) {
 class PrintingListener : public PlayerImplListener {
 public:
     void notify(int32_t nEvt, const Parcel& obj) override {
-        line("event 0 notify " + std::to_string(nEvt) + words(obj));
+        printLine("event 0 notify " + std::to_string(nEvt) + words(obj));
     }
     void notifyCB(int32_t nEvt, int32_t ext1, int32_t ext2, const Parcel* obj) override {
-        line("event 1 notifyCB " + std::to_string(nEvt) + " " + std::to_string(ext1) + " " + std::to_string(ext2) +
+        printLine("event 1 notifyCB " + std::to_string(nEvt) + " " + std::to_string(ext1) + " " + std::to_string(ext2) +
              (obj != nullptr ? words(*obj) : std::string()));
     }
     void PostEvent_VornServiceDeadth(int32_t ext1, int32_t ext2) override {
-        line("death PostEvent_VornServiceDeadth " + std::to_string(ext1) + " " + std::to_string(ext2));
+        printLine("death PostEvent_VornServiceDeadth " + std::to_string(ext1) + " " + std::to_string(ext2));
     }
 #define PRINT_PAIR(code, op) \
-    void op(int32_t ext1, int32_t ext2) override { line("event " #code " " #op " " + std::to_string(ext1) + " " + std::to_string(ext2)); }
+    void op(int32_t ext1, int32_t ext2) override { printLine("event " #code " " #op " " + std::to_string(ext1) + " " + std::to_string(ext2)); }
 #define PRINT_VALUE PRINT_PAIR
 #define PRINT_NOTED PRINT_PAIR
 #define PRINT_RECORD(code, op) \
-    void op(const Parcel& obj) override { line("event " #code " " #op + words(obj)); }
+    void op(const Parcel& obj) override { printLine("event " #code " " #op + words(obj)); }
 #define PRINT_RECORD2 PRINT_RECORD
 #define PRINT_EVENT(code, constant, op, payload) PRINT_##payload(code, op)
     PLAYER_EVENTS(PRINT_EVENT)
 #undef PRINT_EVENT
 };
 
-int listen(const char* seconds) {
-    char* end = nullptr;
-    const long n = std::strtol(seconds, &end, 10);
-    if (end == seconds || *end != '\0' || n < 0 || n > 86400) {
-        std::fprintf(stderr, "player-call: --listen wants a number of seconds\n");
-        return 2;
-    }
-    ProcessState::self()->startThreadPool();
-    sp<PlayerImpl> player = PlayerImpl::connect();
-    if (player == nullptr) {
-        std::fprintf(stderr, "player-call: cannot connect to halvo.PlayerImpl\n");
-        return 1;
-    }
-    player->setListener(new PrintingListener());
-    // Events sent before this line was written may have found no listener yet.
-    std::fprintf(stderr, "player-call: listening for %ld s\n", n);
-    std::fflush(stderr);
-    sleep(static_cast<unsigned>(n));
-    player->setListener(nullptr);
-    player->disconnect();
-    return 0;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--listen") == 0) {
-        if (argc != 3) {
-            std::fprintf(stderr, "usage: player-call --listen SECONDS\n");
-            return 2;
-        }
-        return listen(argv[2]);
-    }
-    const char* tool = "player-call";
-    sp<PlayerImpl> facade;
-    auto object = [&]() -> PlayerImpl* {
-        if (facade == nullptr) facade = PlayerImpl::connect();
-        return facade.get();
-    };
-    const int rc = clientframework::calltool::toolMain(
-        tool, argc, argv, [&](const std::string& name, int argc, char** argv, int& tried) -> int {
-            PLAYER_METHODS(CF_CALL_ROW, (PlayerImpl, PlayerImpl, INSTANCE))
-            return -1;
-        });
-    if (facade != nullptr) facade->disconnect();
-    return rc;
-}
+CF_CALL_TOOL_MAIN_LISTEN("player-call", PlayerImpl, PlayerImpl, PLAYER_METHODS,
+                         (clientframework::calltool::listenWith<PlayerImpl, PrintingListener>("player-call")))

@@ -216,17 +216,15 @@ const std::vector<WireCase>& cases() {
 
 namespace {
 
-const char kDescriptor[] = "halvo.ITimerManager";
-
-class TimerWire : public wireitems::ClientFixture<TimerManager> {
+class TimerWire : public wireitems::WireFixture<TimerManager> {
 protected:
-    TimerWire() : ClientFixture("halvo.TimerManager") {}
+    TimerWire() : WireFixture("halvo.TimerManager", "halvo.ITimerManager") {}
 };
 
 }  // namespace
 
 TEST_F(TimerWire, EveryCode) {
-    EXPECT_EQ(wireitems::checkEveryCase(recorder, *facade, kDescriptor, cases()), wireitems::codeRange(2, 44));
+    EXPECT_EQ(everyCode(cases()), wireitems::codeRange(2, 44));
 }
 
 // Without a record to send there is no call: 5 answers 0.

@@ -55,6 +55,10 @@ sp<ITvManager> TvManager::getITvManager() {
     return mTvManager;
 }
 
+bool TvManager::connected() {
+    return getITvManager() != nullptr;
+}
+
 sp<TvManager> TvManager::getTvManager() {
     Mutex::Autolock _l(mLock);
     return mCurrentTvManager;

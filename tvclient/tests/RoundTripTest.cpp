@@ -125,10 +125,15 @@ TEST_F(TvSim, CommandLineTool) {
     EXPECT_EQ(run("setInputSource 28"), "true\n");
     EXPECT_EQ(run("getCurrentInputSource"), "28\n");
     EXPECT_EQ(run("readFromEeprom 16 2"), "true ffff\n");
-    EXPECT_EQ(run("writeToEeprom 16 0a 3"), "tvmanager-call: wrong arguments for writeToEeprom\n");
-    // a read larger than the tool's buffer is refused, not read past its end
-    EXPECT_EQ(run("readFromFlashByAddr 256 3000000"), "tvmanager-call: wrong arguments for readFromFlashByAddr\n");
-    EXPECT_EQ(run("readFromFlashByBank 1 3000000"), "tvmanager-call: wrong arguments for readFromFlashByBank\n");
+    EXPECT_EQ(run("writeToEeprom 16 0a 3"),
+              "tvmanager-call: writeToEeprom: u16Size (argument 3) wants a size in 0..1 (the bytes given), not \"3\"\n");
+    // a read larger than one reply carries is refused, not read past the tool's buffer
+    EXPECT_EQ(run("readFromFlashByAddr 256 3000000"),
+              "tvmanager-call: readFromFlashByAddr: u32ReadSize (argument 2) wants a size in 0..260080 (the most one "
+              "reply carries), not \"3000000\"\n");
+    EXPECT_EQ(run("readFromFlashByBank 1 3000000"),
+              "tvmanager-call: readFromFlashByBank: u32Size (argument 2) wants a size in 0..260080 (the most one reply "
+              "carries), not \"3000000\"\n");
     EXPECT_EQ(run("readFromFlashByAddr 65536 2"), "true ffff\n");
     EXPECT_TRUE(missingFromJournal({"tv 30 setInputSource 28"}).empty());
 }

@@ -48,12 +48,17 @@
 #define CF_FLAGS_SYNC 0
 #define CF_FLAGS_ONEWAY ::android::IBinder::FLAG_ONEWAY
 
-#define CF_SHAPE_ALIAS_ROW(X, code, constant, name, shape, ...) using Shape##code = Shape<CF_UNPAREN shape>;
+// Each row's roles are checked against its parameters' types: a role that does not fit (In<int32_t>
+// for an int64_t, Out<T> for a value) does not compile.
+#define CF_SHAPE_ALIAS_ROW(X, code, constant, name, shape, params, ...) \
+    using Shape##code = Shape<CF_UNPAREN shape>;                        \
+    static_assert(RolesFit<Shape##code, void params>::value, #name ": a role does not fit its parameter");
 // At namespace scope, after the table and the types it names.
+// The parameters are named as the interface (in namespace android) names them.
 #define CF_DECLARE_SHAPES(N, TABLE)      \
     namespace cf_shapes_##N {            \
     using namespace ::clientframework;   \
-    using ::android::String8;            \
+    using namespace ::android;           \
     TABLE(CF_SHAPE_ALIAS_ROW, N)         \
     }
 

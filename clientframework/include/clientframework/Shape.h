@@ -4,7 +4,8 @@
 // and facade forwarders; CallTool.h and the test catalogue expand it too. tvclient's
 // TvManagerMethods.h is the worked example. Methods that depart from the general rules get a
 // role of their own (a struct with the hooks of NoWire) rather than hand-written proxy and stub
-// code; a new role needs a Sample (testing/Catalogue.h) and an Arg (CallTool.h) as well.
+// code; a new role needs its `fits` (the parameter types it takes), a Sample
+// (testing/Catalogue.h) and an Arg (CallTool.h) as well.
 //
 // The shape of one interface method: its result and, per parameter, the role the parameter plays
 // on the wire. One shape drives both sides: Shape::call is the proxy's transaction and
@@ -52,12 +53,27 @@ struct NoWire {
     // False when the call must not be made at all (a null record pointer): no transaction, the
     // zero result.
     template <size_t I, class A> static bool sendable(A&) { return true; }
+    // The row has a C++ parameter for the role; `fits<P>` says whether parameter type P is one
+    // the role can take (a row whose role does not fit its parameter does not compile).
+    static constexpr bool hasParameter = true;
+    template <class P> static constexpr bool fits = false;
 };
+
+// Parameter type P as a role sees it.
+template <class P, class T>
+constexpr bool isValue = std::is_same_v<std::remove_cv_t<std::remove_reference_t<P>>, T>;  // by value or reference
+template <class P, class T>
+constexpr bool isRef = std::is_same_v<P, T&>;  // written through
+template <class P, class T>
+constexpr bool isPtr = std::is_same_v<P, T*>;
+template <class P, class T>
+constexpr bool isReadPtr = std::is_same_v<P, T*> || std::is_same_v<P, const T*>;
 
 // Passed by value or by reference and only sent.
 template <class T>
 struct In : NoWire {
     using Local = T;
+    template <class P> static constexpr bool fits = isValue<P, T>;
     template <size_t I, class A> static void request(Parcel& d, A& a) { put<T>(d, std::get<I>(a)); }
     template <size_t I, class L> static bool load(const Parcel& d, L& l) { get(d, std::get<I>(l)); return true; }
     template <size_t I, class L> static decltype(auto) pass(L& l) { return std::get<I>(l); }
@@ -70,6 +86,7 @@ struct In : NoWire {
 template <class T>
 struct Out : NoWire {
     using Local = T;
+    template <class P> static constexpr bool fits = isRef<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) { get(r, std::get<I>(a)); }
     template <size_t I, class L> static decltype(auto) pass(L& l) { return std::get<I>(l); }
     template <size_t I, class L> static void answer(Parcel* r, L& l) { put<T>(*r, std::get<I>(l)); }
@@ -78,6 +95,7 @@ struct Out : NoWire {
 // Sent, then replaced by the reply's value.
 template <class T>
 struct InOut : In<T> {
+    template <class P> static constexpr bool fits = isRef<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) { get(r, std::get<I>(a)); }
     template <size_t I, class L> static void answer(Parcel* r, L& l) { put<T>(*r, std::get<I>(l)); }
 };
@@ -86,6 +104,7 @@ struct InOut : In<T> {
 template <class T>
 struct OutPtr : NoWire {
     using Local = T;
+    template <class P> static constexpr bool fits = isPtr<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) {
         T v{};
         get(r, v);
@@ -99,6 +118,7 @@ struct OutPtr : NoWire {
 template <class T, size_t N>
 struct OutArray : NoWire {
     using Local = std::array<T, N>;
+    template <class P> static constexpr bool fits = isPtr<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) {
         T* p = std::get<I>(a);
         for (size_t k = 0; k < N; ++k) {
@@ -118,6 +138,7 @@ struct OutArray : NoWire {
 template <size_t SizeIdx>
 struct InBytes : NoWire {
     using Local = std::vector<uint8_t>;
+    template <class P> static constexpr bool fits = isReadPtr<P, uint8_t>;
     template <size_t I, class A> static void payload(Parcel& d, A& a) {
         const uint8_t* p = std::get<I>(a);
         const uint32_t n = static_cast<uint32_t>(std::get<SizeIdx>(a));
@@ -159,6 +180,7 @@ struct InBytes : NoWire {
 template <size_t SizeIdx>
 struct OutBytes : NoWire {
     using Local = std::vector<uint8_t>;
+    template <class P> static constexpr bool fits = isPtr<P, uint8_t>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) {
         uint8_t* p = std::get<I>(a);
         const uint32_t n = static_cast<uint32_t>(std::get<SizeIdx>(a));
@@ -183,6 +205,7 @@ struct OutBytes : NoWire {
 // the reply's count, capped at Cap (a negative count is kept and reads no entries).
 template <int32_t Cap>
 struct Count : In<int32_t> {
+    template <class P> static constexpr bool fits = isRef<P, int32_t>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) {
         int32_t c = r.readInt32();
         if (c > Cap) c = Cap;
@@ -215,6 +238,7 @@ template <class T>
 struct RawIn : NoWire {
     static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
     using Local = T;
+    template <class P> static constexpr bool fits = isValue<P, T>;
     template <size_t I, class A> static void request(Parcel& d, A& a) { d.write(&std::get<I>(a), sizeof(T)); }
     template <size_t I, class L> static bool load(const Parcel& d, L& l) {
         d.read(&std::get<I>(l), sizeof(T));
@@ -228,6 +252,7 @@ template <class T>
 struct RawOut : NoWire {
     static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
     using Local = T;
+    template <class P> static constexpr bool fits = isRef<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) { r.read(&std::get<I>(a), sizeof(T)); }
     template <size_t I, class L> static decltype(auto) pass(L& l) { return std::get<I>(l); }
     template <size_t I, class L> static void answer(Parcel* r, L& l) { r->write(&std::get<I>(l), sizeof(T)); }
@@ -238,6 +263,7 @@ template <class T>
 struct RawInPtr : NoWire {
     static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
     using Local = T;
+    template <class P> static constexpr bool fits = isReadPtr<P, T>;
     template <size_t I, class A> static bool sendable(A& a) { return std::get<I>(a) != nullptr; }
     template <size_t I, class A> static void request(Parcel& d, A& a) { d.write(std::get<I>(a), sizeof(T)); }
     template <size_t I, class L> static bool load(const Parcel& d, L& l) {
@@ -255,6 +281,7 @@ template <class T>
 struct RawOutPtr : NoWire {
     static_assert(std::is_trivially_copyable_v<T>, "memory images only of plain records");
     using Local = T;
+    template <class P> static constexpr bool fits = isPtr<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) {
         T v;
         if (r.read(&v, sizeof(T)) != android::NO_ERROR) return;
@@ -269,6 +296,7 @@ struct RawOutPtr : NoWire {
 template <class T, size_t N>
 struct InArray : NoWire {
     using Local = std::array<T, N>;
+    template <class P> static constexpr bool fits = isReadPtr<P, T>;
     template <size_t I, class A> static bool sendable(A& a) { return std::get<I>(a) != nullptr; }
     template <size_t I, class A> static void request(Parcel& d, A& a) {
         const T* p = std::get<I>(a);
@@ -296,6 +324,7 @@ struct InArray : NoWire {
 template <class T, class L>
 struct InAs : NoWire {
     using Local = T;
+    template <class P> static constexpr bool fits = isValue<P, T>;
     template <size_t I, class A> static void request(Parcel& d, A& a) { putAs<L>(d, std::get<I>(a)); }
     template <size_t I, class L2> static bool load(const Parcel& d, L2& l) { getAs<L>(d, std::get<I>(l)); return true; }
     template <size_t I, class L2> static decltype(auto) pass(L2& l) { return std::get<I>(l); }
@@ -308,6 +337,7 @@ struct InAs : NoWire {
 template <class T, class L>
 struct OutAs : NoWire {
     using Local = T;
+    template <class P> static constexpr bool fits = isRef<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) { getAs<L>(r, std::get<I>(a)); }
     template <size_t I, class L2> static decltype(auto) pass(L2& l) { return std::get<I>(l); }
     template <size_t I, class L2> static void answer(Parcel* r, L2& l) { putAs<L>(*r, std::get<I>(l)); }
@@ -317,6 +347,7 @@ struct OutAs : NoWire {
 template <class T, class L>
 struct OutPtrAs : NoWire {
     using Local = T;
+    template <class P> static constexpr bool fits = isPtr<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) {
         T* p = std::get<I>(a);
         if (p != nullptr) {
@@ -336,6 +367,7 @@ struct OutPtrAs : NoWire {
 template <class T, T V>
 struct Constant : NoWire {
     using Local = T;
+    static constexpr bool hasParameter = false;
     template <size_t I, class A> static void request(Parcel& d, A&) { put<T>(d, V); }
     template <size_t I, class L> static bool load(const Parcel& d, L& l) { get(d, std::get<I>(l)); return true; }
     template <size_t I, class L> static decltype(auto) pass(L& l) { return std::get<I>(l); }
@@ -347,6 +379,7 @@ struct Constant : NoWire {
 // listed fields are replaced, the others keep what the caller had.
 template <class T, class L>
 struct InOutAs : InAs<T, L> {
+    template <class P> static constexpr bool fits = isRef<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) { getAs<L>(r, std::get<I>(a)); }
     template <size_t I, class L2> static void answer(Parcel* r, L2& l) { putAs<L>(*r, std::get<I>(l)); }
 };
@@ -356,6 +389,7 @@ struct InOutAs : InAs<T, L> {
 template <class T>
 struct InPtr : NoWire {
     using Local = T;
+    template <class P> static constexpr bool fits = isReadPtr<P, T>;
     template <size_t I, class A> static bool sendable(A& a) { return std::get<I>(a) != nullptr; }
     template <size_t I, class A> static void request(Parcel& d, A& a) { put<T>(d, *std::get<I>(a)); }
     template <size_t I, class L> static bool load(const Parcel& d, L& l) { get(d, std::get<I>(l)); return true; }
@@ -368,6 +402,7 @@ struct InPtr : NoWire {
 };
 template <class T>
 struct InOutPtr : InPtr<T> {
+    template <class P> static constexpr bool fits = isPtr<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) { get(r, *std::get<I>(a)); }
     template <size_t I, class L> static void answer(Parcel* r, L& l) { put<T>(*r, std::get<I>(l)); }
 };
@@ -378,6 +413,7 @@ struct InOutPtr : InPtr<T> {
 template <class T, size_t SizeIdx>
 struct OutSized : NoWire {
     using Local = std::vector<T>;
+    template <class P> static constexpr bool fits = isPtr<P, T>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) {
         T* p = std::get<I>(a);
         const uint32_t n = static_cast<uint32_t>(std::get<SizeIdx>(a));
@@ -406,9 +442,11 @@ struct OutSized : NoWire {
 // and the implementation's result into the stub's status.
 struct InParcel : NoWire {
     using Local = const Parcel*;
+    template <class P> static constexpr bool fits = std::is_same_v<P, const Parcel&>;
 };
 struct OutParcel : NoWire {
     using Local = Parcel*;
+    template <class P> static constexpr bool fits = isPtr<P, Parcel>;
 };
 // The status itself.
 struct PassStatus {
@@ -606,6 +644,41 @@ struct Shape<Passed<Rule>, InParcel, OutParcel> {
     static std::string sent(A) {
         return std::string();
     }
+};
+
+// A row's roles against its parameter list F (a function type written from the row's
+// parameters): as many parameters as roles that have one, each fitting its role.
+template <class F>
+struct ParametersOf;
+template <class R, class... P>
+struct ParametersOf<R(P...)> {
+    using Type = std::tuple<P...>;
+};
+template <class R, class... P>
+struct ParametersOf<R(P...) const> {
+    using Type = std::tuple<P...>;
+};
+template <class Role, class P, size_t K>
+constexpr bool roleFits() {
+    static_assert(Role::template fits<P>, "a role does not fit its parameter: Role, P (the parameter's type) and K (its index) are below");
+    return Role::template fits<P>;
+}
+template <class Roles, class Params, size_t... K>
+constexpr bool rolesFit(std::index_sequence<K...>) {
+    return (roleFits<std::tuple_element_t<K, Roles>, std::tuple_element_t<K, Params>, K>() && ... && true);
+}
+template <class S, class F>
+struct RolesFit;
+template <class R, class... C, class F>
+struct RolesFit<Shape<R, C...>, F> {
+    using Roles = decltype(std::tuple_cat(std::declval<std::conditional_t<C::hasParameter, std::tuple<C>, std::tuple<>>>()...));
+    using Params = typename ParametersOf<F>::Type;
+    static constexpr bool counted = std::tuple_size_v<Roles> == std::tuple_size_v<Params>;
+    static_assert(counted, "a row needs one parameter for each role that takes one");
+    static constexpr bool value = [] {
+        if constexpr (counted) return rolesFit<Roles, Params>(std::make_index_sequence<std::tuple_size_v<Params>>{});
+        else return false;
+    }();
 };
 
 // Swallows the parameters of a default implementation.

@@ -28,6 +28,11 @@ using android::String8;
 template <class T>
 struct Fields;
 
+// The declared values of an enumeration, first..last, for whatever takes one from outside:
+//   template <> struct EnumRange<Dtv_Demod_Type> { static constexpr int64_t first = 0, last = 5; };
+template <class E>
+struct EnumRange;
+
 template <class T, class = void>
 struct IsRecord : std::false_type {};
 template <class T>

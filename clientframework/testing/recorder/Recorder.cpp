@@ -254,14 +254,32 @@ protected:
     }
 };
 
+int usage(FILE* to, int status) {
+    std::fprintf(to, "usage: service-recorder [--name NAME] [--delay-ms N]\n"
+                     "  registers NAME.recorder (the test's control) and, N ms later, NAME (default halvo.TvManager),\n"
+                     "  records every request and answers it as scripted\n");
+    return status;
+}
+
+// A delay in ms, 0..600000, nothing else.
+bool parseDelay(const char* s, int& ms) {
+    char* end = nullptr;
+    const long v = std::strtol(s, &end, 10);
+    if (end == s || *end != '\0' || v < 0 || v > 600000) return false;
+    ms = static_cast<int>(v);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string name = "halvo.TvManager";
     int delayMs = 0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--name") == 0) name = argv[i + 1];
-        else if (std::strcmp(argv[i], "--delay-ms") == 0) delayMs = std::atoi(argv[i + 1]);
+    for (int i = 1; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--help") == 0) return usage(stdout, 0);
+        const bool valued = i + 1 < argc;
+        if (valued && std::strcmp(argv[i], "--name") == 0 && argv[i + 1][0] != '\0') name = argv[i + 1];
+        else if (!(valued && std::strcmp(argv[i], "--delay-ms") == 0 && parseDelay(argv[i + 1], delayMs))) return usage(stderr, 2);
     }
     sp<IServiceManager> sm = defaultServiceManager();
     ProcessState::self()->startThreadPool();

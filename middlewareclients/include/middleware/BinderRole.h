@@ -10,6 +10,7 @@ namespace middleware {
 
 struct InBinder : clientframework::NoWire {
     using Local = android::sp<android::IBinder>;
+    template <class P> static constexpr bool fits = clientframework::isValue<P, Local>;
     template <size_t I, class A> static void request(android::Parcel& d, A& a) { d.writeStrongBinder(std::get<I>(a)); }
     template <size_t I, class L> static bool load(const android::Parcel& d, L& l) {
         std::get<I>(l) = d.readStrongBinder();

@@ -344,6 +344,10 @@ struct MwAtscEasInfo {
 constexpr uint32_t kLogoDataBytes = 2593;
 
 namespace clientframework {
+template <>
+struct EnumRange<Dtv_Demod_Type> {
+    static constexpr int64_t first = E_DEMOD_DVB_T, last = E_DEMOD_NULL;
+};
 
 template <>
 struct Fields<stAtvEventScan> {

@@ -18,6 +18,7 @@ namespace clientframework {
 template <size_t N>
 struct RawBytesOut : NoWire {
     using Local = std::array<uint8_t, N>;
+    template <class P> static constexpr bool fits = isPtr<P, uint8_t>;
     template <size_t I, class A> static void reply(const Parcel& r, A& a) {
         std::vector<uint8_t> v(N);
         if (r.read(v.data(), N) != android::NO_ERROR) return;

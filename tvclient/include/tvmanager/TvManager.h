@@ -46,6 +46,9 @@ public:
     static void disconnect();
     // The callback object of the last lazy connection, or null.
     static sp<TvManager> getTvManager();
+    // Makes the process's lazy connection if there is none, as the first operation would; false
+    // when the service cannot be reached.
+    static bool connected();
 
     // Without a connection (and none to be made) each returns its zero value and leaves output
     // arguments alone.

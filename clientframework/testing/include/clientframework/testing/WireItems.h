@@ -172,6 +172,19 @@ protected:
     android::sp<Facade> facade;
 };
 
+// A wire test's board: the facade against the raw recorder registered as `service`, its
+// requests carrying the token of `descriptor`.
+template <class Facade>
+class WireFixture : public ClientFixture<Facade> {
+protected:
+    WireFixture(const char* service, const char* descriptor) : ClientFixture<Facade>(service), descriptor(descriptor) {}
+    // Checks every case of a wire table; the codes they and `more` cover, sorted, each once.
+    std::vector<uint32_t> everyCode(const std::vector<WireCase<Facade>>& cases, std::vector<uint32_t> more = {}) {
+        return checkEveryCase(this->recorder, *this->facade, descriptor, cases, std::move(more));
+    }
+    const char* const descriptor;
+};
+
 // A service-side connection that keeps each call it handled with its readable arguments.
 template <class Defaults>
 class RecordingStub : public Defaults {
