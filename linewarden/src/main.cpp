@@ -1,4 +1,6 @@
 // linewarden: the factory UART daemon, started in every boot, staying only in the factory mode.
+#include <binder/ProcessState.h>
+
 #include <cstdlib>
 
 #include "linewarden/FacLog.h"
@@ -12,6 +14,9 @@ int main(int, char**) {
         ZLOGE("mainThread End!");
         exit(0);
     }
+    // Death notices of the middleware (and its events) arrive on binder pool threads: without
+    // them a dead service would never be noticed and never reached again.
+    android::ProcessState::self()->startThreadPool();
     wifi_init();
     ZelkFacApi_Init();
     StartUARTTest();

@@ -52,11 +52,11 @@ public:
     void SetInitInputSource2ATV() override { record("SetInitInputSource2ATV"); }
     std::string GetTVChecksum() override { return checksum; }
     int SetInputSource(int s) override { return record("SetInputSource " + std::to_string(s)), 1; }
-    bool SetVolume(int v) override { return record("SetVolume " + std::to_string(v)), true; }
-    bool ChangeChannel(int n) override {
+    int SetVolume(int v) override { return record("SetVolume " + std::to_string(v)), 1; }
+    int ChangeChannel(int n) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(changeChannelMs));
         record("ChangeChannel " + std::to_string(n));
-        return true;
+        return 0;
     }
     bool CtrlIOLevel(int p, int l) override {
         return record("CtrlIOLevel " + std::to_string(p) + " " + std::to_string(l)), true;
