@@ -1,6 +1,7 @@
 #include "linewarden/RecoveryUI.h"
 
 #include <linux/input.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <cstdarg>
@@ -134,8 +135,15 @@ namespace {
 enum { SHOW = 0, HIDE = 1 };
 }
 
+// Every flip makes the panel picture anew (a buffer of several MB, freed after it), on whichever
+// thread drew: the reset workers are new threads each time. Left to itself the allocator raises
+// its mapping threshold after the first such free and from then on keeps one freed copy in each
+// thread's arena. A fixed threshold maps and unmaps them every time.
+constexpr int kMapAtOrAbove = 1 << 20;
+
 void ScreenRecoveryUI::Init_bak() {
     ZLOGE("<ZELK> ScreenRecoveryUI-Init-Start\n");
+    mallopt(M_MMAP_THRESHOLD, kMapAtOrAbove);
     gr_init();
     ZLOGE("<ZELK> ScreenRecoveryUI-Init-1\n");
     text_row = text_col = 0;

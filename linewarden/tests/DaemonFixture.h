@@ -25,6 +25,7 @@
 #include "linewarden/ZelkFacCmd.h"
 #include "linewarden/ZelkFacUart.h"
 #include "linewarden/ZelkFacUpload.h"
+#include "linewarden/ZelkKernelAT.h"
 #include "linewarden/facapi.h"
 #include "testing/BoardRoot.h"
 
@@ -104,6 +105,9 @@ protected:
         preposkey = 0xFFFFFFFF;
     }
     void TearDown() override {
+        // A reset or re-select still running uses `backend`, which ends with the test.
+        EXPECT_TRUE(WaitWorkersDone(10000));
+        EXPECT_TRUE(WaitHandlersDone(10000));
         setFacBackend(nullptr);
         ZELK_InitKeyInfoStruct();
         delete mData;
