@@ -64,6 +64,7 @@ public:
 
     bool InitUI() override {
         Device* d = make_device();
+        mDevice.store(d, std::memory_order_release);  // kept for the life of the process
         RecoveryUI* u = d != nullptr ? d->GetUI() : nullptr;
         if (u == nullptr) return false;
         u->Init();
@@ -82,6 +83,7 @@ private:
     static FacApi_CommonFun* com() { return mCom.load(std::memory_order_acquire); }
     RecoveryUI* ui() { return mUI.load(std::memory_order_acquire); }
     MissingFacBackend mMissing;
+    std::atomic<Device*> mDevice{nullptr};
     std::atomic<RecoveryUI*> mUI{nullptr};
 };
 
