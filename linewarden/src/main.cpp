@@ -21,11 +21,9 @@ void usage(FILE* to) {
           to);
 }
 
-// The workers use the statics exit() destroys: they are ended first.
-constexpr int kStopWaitMs = 5000;
-void stopWorkersAtExit() {
-    if (!StopWorkers(kStopWaitMs)) ZLOGE("<ZELK> workers still running at exit\n");
-}
+// The workers use statics that exit() destroys, some of them made after any atexit() handler
+// could be registered (and so destroyed before it runs): the workers are ended before exit().
+constexpr int kStopWaitMs = 10000;
 
 // SIGTERM and SIGINT (the board's stop) end the process through exit(), workers ended.
 sigset_t stopSignals() {
@@ -41,6 +39,11 @@ void* waitForStop(void*) {
     while (sigwait(&s, &sig) != 0) {
     }
     ZLOGE("<ZELK> signal %d: stopping\n", sig);
+    if (!StopWorkers(kStopWaitMs)) {
+        // One still runs: it may use what exit() would destroy.
+        ZLOGE("<ZELK> workers still running at exit\n");
+        _exit(1);
+    }
     exit(0);
 }
 
@@ -61,7 +64,6 @@ int main(int argc, char** argv) {
     // Blocked before any thread starts, so that only the stop thread takes them.
     sigset_t stop = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
-    atexit(stopWorkersAtExit);
     pthread_t stopper;
     if (pthread_create(&stopper, nullptr, waitForStop, nullptr) == 0) pthread_detach(stopper);
     // Death notices of the middleware (and its events) arrive on binder pool threads: without
