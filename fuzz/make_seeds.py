@@ -579,6 +579,14 @@ def main():
     seeds = os.path.join(out, "seeds")
     write_all(os.path.join(seeds, "rtsp_request"), rtsp_seeds())
     write_all(os.path.join(seeds, "uart_frame"), uart_seeds())
+    # The same reads behind answers of a middleware: all done, all refused, gone, long texts.
+    middleware = {}
+    for name, answers in (("done", b"\x00\x01\x05"), ("refused", b"\x01"), ("gone", b"\x02"),
+                          ("texts", bytes([200]) + b"A" * 60 + b"\x01\xf0")):
+        for k, v in uart_seeds().items():
+            if k.startswith(("cmd-1", "cmd-2", "cmd-3", "cmd-5", "tool")):
+                middleware[name + "-" + k] = bytes([len(answers)]) + answers + v
+    write_all(os.path.join(seeds, "uart_middleware"), middleware)
     write_all(os.path.join(seeds, "parcel_read"), parcel_seeds())
     write_all(os.path.join(seeds, "hdcp2_ts"), ts_seeds())
     write_all(os.path.join(seeds, "binder_message"), binder_message_seeds())

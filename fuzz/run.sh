@@ -14,6 +14,7 @@ shift 2
 table="
 rtsp_request rtsp.dict 4096
 uart_frame uart.dict 2048
+uart_middleware uart.dict 2048
 parcel_read - 1024
 binder_message binder.dict 8192
 binder_objects binder.dict 4096

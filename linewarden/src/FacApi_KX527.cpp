@@ -1,14 +1,18 @@
 // The factory API over the TV middleware.
 #include "linewarden/FacApi_KX527.h"
 
+#include <channelmanager/ChannelManager.h>
 #include <common/BoardPath.h>
+#include <playerimpl/PlayerImpl.h>
 #include <tvmanager/TvManager.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "linewarden/FacApi_Json.h"
+#include "linewarden/FacBackend.h"
 #include "linewarden/FacLog.h"
 #include "linewarden/ZelkKernelAT.h"
 #include "linewarden/datactl_block.h"
@@ -16,12 +20,7 @@
 #include "middleware/AudioManager.h"
 #include "middleware/CiManager.h"
 #include "middleware/FactoryManager.h"
-#ifdef LINEWARDEN_HAVE_CHANNELS
-#include <channelmanager/ChannelManager.h>
-#endif
-#ifdef LINEWARDEN_HAVE_PLAYER
-#include <playerimpl/PlayerImpl.h>
-#endif
+#include "middleware/Lookup.h"
 
 using android::sp;
 using android::String8;
@@ -30,18 +29,76 @@ std::atomic<FacApi_KX527*> mFacApi{nullptr};
 
 namespace {
 
-// Connected by Init before the object is published; the player on the first antenna switch,
-// which runs on the UART thread only.
-sp<android::FactoryManager> pFactoryManager;
-sp<android::TvManager> pTvManager;
-sp<android::AudioManager> pAudioManager;
-sp<android::CiManager> pCiManager;
-#ifdef LINEWARDEN_HAVE_CHANNELS
-sp<android::ChannelManager> pChannelManager;
-#endif
-#ifdef LINEWARDEN_HAVE_PLAYER
-sp<android::PlayerImpl> pPlayerImpl;
-#endif
+// A middleware client as the factory API holds it: made for the service entry registered now
+// and made again when that entry died and another one came (the middleware restarted). While no
+// entry is there, there is no client and the call fails without waiting.
+template <class Client, class IService>
+class MiddlewareClient {
+public:
+    explicit MiddlewareClient(const char* service) : mEntry(new middleware::ServiceConnection<IService>(service)) {}
+
+    // The client, connected if need be; null while the service is not registered.
+    sp<Client> get() {
+        sp<IService> e = mEntry->get();
+        std::lock_guard<std::mutex> l(mLock);
+        if (e == nullptr) {
+            mClient.clear();
+            return nullptr;
+        }
+        sp<android::IBinder> b = android::IInterface::asBinder(e);
+        if (mClient == nullptr || b != mFor) {
+            mClient = Client::connect();
+            mFor = mClient != nullptr ? b : nullptr;
+        }
+        return mClient;
+    }
+    // After calls through get(): true when the service was found dead meanwhile, so what the
+    // calls answered is not the service's.
+    bool lost() {
+        sp<android::IBinder> b;
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            b = mFor;
+        }
+        return b == nullptr || !b->isBinderAlive();
+    }
+
+private:
+    sp<middleware::ServiceConnection<IService>> mEntry;
+    std::mutex mLock;
+    sp<Client> mClient;
+    sp<android::IBinder> mFor;  // the entry mClient was made for
+};
+
+// Made on first use; connected by Init, and by any later call that finds no client.
+MiddlewareClient<android::FactoryManager, android::IFactoryManager>& factoryManager() {
+    static auto* c = new MiddlewareClient<android::FactoryManager, android::IFactoryManager>("halvo.FactoryManager");
+    return *c;
+}
+MiddlewareClient<android::TvManager, android::ITvManagerService>& tvManager() {
+    static auto* c = new MiddlewareClient<android::TvManager, android::ITvManagerService>("halvo.TvManager");
+    return *c;
+}
+MiddlewareClient<android::AudioManager, android::IAudioManager>& audioManager() {
+    static auto* c = new MiddlewareClient<android::AudioManager, android::IAudioManager>("halvo.AudioManager");
+    return *c;
+}
+MiddlewareClient<android::ChannelManager, android::IChannelManagerService>& channelManager() {
+    static auto* c =
+        new MiddlewareClient<android::ChannelManager, android::IChannelManagerService>("halvo.channelManager");
+    return *c;
+}
+MiddlewareClient<android::CiManager, android::ICiManager>& ciManager() {
+    static auto* c = new MiddlewareClient<android::CiManager, android::ICiManager>("halvo.CiManager");
+    return *c;
+}
+// The player is connected on the first antenna switch.
+MiddlewareClient<android::PlayerImpl, android::IPlayerImplService>& playerImpl() {
+    static auto* c = new MiddlewareClient<android::PlayerImpl, android::IPlayerImplService>("halvo.PlayerImpl");
+    return *c;
+}
+
+bool haveTv() { return tvManager().get() != nullptr; }
 
 struct SourceRow {
     int protocol;
@@ -120,20 +177,12 @@ bool FacApi_KX527::isEnableImportCustomerChannelDB() { return propertyIsOne("ro.
 
 int FacApi_KX527::Init() {
     ZLOGE("<527-API> FacApi_KX527::Init");
-    pFactoryManager = android::FactoryManager::connect();
-    if (pFactoryManager == nullptr) ZLOGE("Fail to connect to FactoryManager service.");
-    pTvManager = android::TvManager::connect();
-    if (pTvManager == nullptr) ZLOGE("Fail to connect to sample service.");
-    pAudioManager = android::AudioManager::connect();
-    if (pAudioManager == nullptr) ZLOGE("Fail to connect to AudioManager service.");
-#ifdef LINEWARDEN_HAVE_CHANNELS
-    pChannelManager = android::ChannelManager::connect();
-    if (pChannelManager == nullptr) ZLOGE("Fail to connect to channelManager service.");
-#else
-    ZLOGE("Fail to connect to channelManager service.");
-#endif
-    pCiManager = android::CiManager::connect();
-    if (pCiManager == nullptr) ZLOGE("Fail to connect to CiManager service.");
+    // A client not connected now is connected by the first call that finds its service.
+    if (factoryManager().get() == nullptr) ZLOGE("Fail to connect to FactoryManager service.");
+    if (tvManager().get() == nullptr) ZLOGE("Fail to connect to sample service.");
+    if (audioManager().get() == nullptr) ZLOGE("Fail to connect to AudioManager service.");
+    if (channelManager().get() == nullptr) ZLOGE("Fail to connect to channelManager service.");
+    if (ciManager().get() == nullptr) ZLOGE("Fail to connect to CiManager service.");
     ATVNumber = 1;
     DTVNumber = 1;
     SourceEN_ATV = SourceEnable("ro.ZLK_EN_SOURCE_ATV");
@@ -154,7 +203,7 @@ std::string FacApi_KX527::GetTVChecksum() { return SystemPropertyGet("ro.build.i
 std::string FacApi_KX527::GetTVFixedChecksum() { return SystemPropertyGet("ro.zelk.displayTime", ""); }
 
 int FacApi_KX527::SetInputSource(int s) {
-    if (pTvManager == nullptr) return 0;
+    if (!haveTv()) return kNoMiddleware;
     ZLOGE("<527> SetInput ID=%d", s);
     const char* disabled = nullptr;
     int m = MapProtocolToMiddleware(s, SourceEN_ATV, SourceEN_DTV, SourceEN_VGA, &disabled);
@@ -163,22 +212,26 @@ int FacApi_KX527::SetInputSource(int s) {
         return 0;
     }
     int rel = android::TvManager::setInputSource(m) ? 1 : 0;
-    if (rel == 0) return 0;
+    if (rel == 0) return tvManager().lost() ? kNoMiddleware : 0;
     if (m == INPUT_SOURCE_ATV) ChangeChannelByHandler(m, ATVNumber, 1000);
     if (m == INPUT_SOURCE_DTV) ChangeChannelByHandler(m, DTVNumber, 1000);
     return rel;
 }
 
 int FacApi_KX527::GetInputSource() {
-    if (pTvManager == nullptr) return 0;
-    return MapMiddlewareToProtocol(android::TvManager::getCurrentMainInputSource());
+    if (!haveTv()) return 0;
+    const int m = android::TvManager::getCurrentMainInputSource();
+    // A dead service's empty reply reads as VGA: not the board's source.
+    if (tvManager().lost()) return 0;
+    return MapMiddlewareToProtocol(m);
 }
 
 int FacApi_KX527::SetVolume(int volume) {
     ZLOGE("<527> SetVolume=%d", volume);
-    if (pAudioManager == nullptr) return 0;
-    pAudioManager->setAudioVolume(0, static_cast<int8_t>(volume));
-    return 1;
+    sp<android::AudioManager> audio = audioManager().get();
+    if (audio == nullptr) return kNoMiddleware;
+    audio->setAudioVolume(0, static_cast<int8_t>(volume));
+    return audioManager().lost() ? kNoMiddleware : 1;
 }
 
 int FacApi_KX527::InitChannelList(int srcId, int number) {
@@ -188,20 +241,20 @@ int FacApi_KX527::InitChannelList(int srcId, int number) {
         return -1;
     }
     if (srcId != 0 && srcId != 1) return -1;
-#ifdef LINEWARDEN_HAVE_CHANNELS
-    if (pChannelManager == nullptr) return -1;
+    sp<android::ChannelManager> channels = channelManager().get();
+    if (channels == nullptr) return -1;
     int index;
     int count;  // DTV services for DTV, all services for ATV
     if (srcId == 1) {
-        count = pChannelManager->getProgramCount(2);
+        count = channels->getProgramCount(2);
         if (number > count) {
             ZLOGE("Input Number more than DTVCount=%d\n", count);
             return -1;
         }
         index = number - 1;
     } else {
-        count = pChannelManager->getProgramCount(0);
-        int dtv = pChannelManager->getProgramCount(2);
+        count = channels->getProgramCount(0);
+        int dtv = channels->getProgramCount(2);
         if (number > count - dtv) {
             ZLOGE("Input Number more than ATVCount=%d\n", count - dtv);
             return -1;
@@ -216,7 +269,7 @@ int FacApi_KX527::InitChannelList(int srcId, int number) {
         q.queryIndex = i;
         q.serviceType = static_cast<int16_t>(srcId);
         ProgramInfo pgi;
-        pChannelManager->getProgramInfo(q, 3, &pgi);
+        channels->getProgramInfo(q, 3, &pgi);
         if (i != index) continue;
         ZLOGE("Get pgi.number=%d", pgi.number);
         ZLOGE("Get pgi.majorNum=%d", pgi.majorNum);
@@ -229,29 +282,26 @@ int FacApi_KX527::InitChannelList(int srcId, int number) {
         ZLOGE("Get pgi.antennaType=%d", pgi.antennaType);
         return pgi.number;
     }
-#endif
     return -1;
 }
 
 int FacApi_KX527::ChangeChannel(int number) {
+    sp<android::ChannelManager> channels = channelManager().get();
+    if (!haveTv() || channels == nullptr) return kNoMiddleware;
     int source = GetInputSource();
     int n = InitChannelList(source, number);
     if (source == EN_AT_ATV) {
         ZLOGE("<527> ChangeChannel=INPUT_SOURCE_ATV OrgNum =%d", number);
         if (n == -1) return 0;
         ATVNumber = number;
-#ifdef LINEWARDEN_HAVE_CHANNELS
-        pChannelManager->selectProgram(n, 0, 0);
-#endif
+        channels->selectProgram(n, 0, 0);
     } else if (source == EN_AT_DTV) {
         ZLOGE("<527> ChangeChannel=INPUT_SOURCE_DTV OrgNum =%d", number);
         if (n == -1) return 0;
         DTVNumber = number;
-#ifdef LINEWARDEN_HAVE_CHANNELS
-        pChannelManager->selectProgram(n, 1, 0);
-#endif
+        channels->selectProgram(n, 1, 0);
     }
-    return 0;
+    return tvManager().lost() || channelManager().lost() ? kNoMiddleware : 0;
 }
 
 void FacApi_KX527::ChangeChannelByHandler(int m, int number, int msec) {
@@ -261,24 +311,19 @@ void FacApi_KX527::ChangeChannelByHandler(int m, int number, int msec) {
 
 int FacApi_KX527::SetAntennaType(int cable) {
     ZLOGE("<527> [LINE:%d]SetAntennaType Start=%d", 588, cable);
-    if (pTvManager != nullptr) android::TvManager::setInputSource(INPUT_SOURCE_ATV);
+    if (haveTv()) android::TvManager::setInputSource(INPUT_SOURCE_ATV);
     sleepMs(1000);
-#ifdef LINEWARDEN_HAVE_PLAYER
-    if (pPlayerImpl == nullptr) {
-        pPlayerImpl = android::PlayerImpl::connect();
-        ZLOGE("connect to pPlayerImpl service.");
-    }
-    if (pTvManager != nullptr && pPlayerImpl != nullptr) {
+    static std::atomic<bool> playerAsked{false};
+    if (!playerAsked.exchange(true)) ZLOGE("connect to pPlayerImpl service.");
+    sp<android::PlayerImpl> player = playerImpl().get();
+    if (haveTv() && player != nullptr) {
         ZLOGE("SetAntennaType\n");
         android::TvManager::setInputSource(INPUT_SOURCE_DTV);
         ZLOGE(cable ? "<527> SetAntennaType=Cable" : "<527> SetAntennaType=AIR");
-        pPlayerImpl->switchDtvRoute(static_cast<short>(cable ? 0 : 1));
+        player->switchDtvRoute(static_cast<short>(cable ? 0 : 1));
         android::TvManager::setInputSource(INPUT_SOURCE_ATV);
         ChangeChannelByHandler(INPUT_SOURCE_ATV, 1, 500);
     }
-#else
-    ZLOGE("connect to pPlayerImpl service.");
-#endif
     ZLOGE("<527> SetAntennaType Finish=%d", cable);
     return cable != 0 ? 1 : 0;
 }
@@ -289,8 +334,11 @@ int FacApi_KX527::SetATSCProNumber(int major, int minor) {
 }
 
 int FacApi_KX527::GetCIStatus() {
-    if (pCiManager == nullptr) return 1;
-    switch (pCiManager->getCardState()) {
+    sp<android::CiManager> ci = ciManager().get();
+    if (ci == nullptr) return 1;
+    const int state = ci->getCardState();
+    if (ciManager().lost()) return 1;
+    switch (state) {
         case EN_NO_MODULE: ZLOGE("<527> GetCIStatus=EN_NO_MODULE"); return 1;
         case EN_MODULE_INITIALIZING: ZLOGE("<527> GetCIStatus=EN_MODULE_INITIALIZING"); return 0;
         case EN_MODULE_READY: ZLOGE("<527> GetCIStatus=EN_MODULE_READY"); return 0;
@@ -354,7 +402,7 @@ int FacApi_KX527::SendCommonJNIToSystem(unsigned char type, const unsigned char*
 }
 
 void FacApi_KX527::SetInitInputSource2ATV() {
-    if (pTvManager == nullptr) return;
+    if (!haveTv()) return;
     if (!SourceEN_ATV) {
         ZLOGE("<KX527> ATV Disable Can't SetInitInputSource2ATV\n");
         return;
@@ -376,7 +424,7 @@ void setEnv(const char* name, const char* value, bool save) {
 
 // A reset step the build switches on by a property: one saved environment setting.
 void envStepIf(const char* property, const char* log, const char* name, const char* value) {
-    if (!propertyIsOne(property) || pTvManager == nullptr) return;
+    if (!propertyIsOne(property) || !haveTv()) return;
     ZLOGE("%s\n", log);
     setEnv(name, value, true);
 }
@@ -391,7 +439,7 @@ void FacApi_KX527::Reset4PowerModeOn() {
 void FacApi_KX527::Reset4UartOn() { envStepIf("ro.ZLK_EN_F1_RESET_UART_ON", "Reset4UartOn", "UARTOnOff", "on"); }
 
 void FacApi_KX527::Reset4KAZ() {
-    if (pTvManager != nullptr) {
+    if (haveTv()) {
         ZLOGE("Reset4PowerModeOn\n");
         setEnv("CEnv_PowerMode", "0", true);
     }
@@ -399,7 +447,7 @@ void FacApi_KX527::Reset4KAZ() {
 }
 
 void FacApi_KX527::Reset4QPX() {
-    if (pTvManager != nullptr) {
+    if (haveTv()) {
         ZLOGE("Reset4PowerModeOn\n");
         setEnv("CEnv_PowerMode", "0", false);
         ZLOGE("Reset4UartOn\n");
@@ -414,22 +462,22 @@ int FacApi_KX527::SetBootUpSource() {
     ZLOGE("<KX527> SetBootUpSource val=%d\n", val);
     int source = BootUpSourceFor(v.c_str());
     ZLOGE("<KX527> SetBootUpSource TargetSrc Start=%d\n", source);
-    if (pTvManager != nullptr) android::TvManager::setInputSource(source);
+    if (haveTv()) android::TvManager::setInputSource(source);
     ZLOGE("<KX527> SetBootUpSource TargetSrc Finish=%d\n", source);
     return val;
 }
 
 void FacApi_KX527::DoCusDefAction() {
     ZLOGE("<Kernel-AT> ============= DoCusDefAction =============\n");
-    if (pTvManager == nullptr) return;
+    if (!haveTv()) return;
     ZLOGE("DoCusDefAction\n");
     android::TvManager::setZarnInterfaceCommand(String8("DoCusDefAction"));
 }
 
 bool FacApi_KX527::ATResetFunction() {
-    if (pFactoryManager != nullptr) {
-        if (SourceEN_DTV) pFactoryManager->zelk_PreSaveFactoryDtvProgramTable(0);
-        if (SourceEN_ATV) pFactoryManager->zelk_PreSaveFactoryAtvProgramTable();
+    if (sp<android::FactoryManager> fm = factoryManager().get()) {
+        if (SourceEN_DTV) fm->zelk_PreSaveFactoryDtvProgramTable(0);
+        if (SourceEN_ATV) fm->zelk_PreSaveFactoryAtvProgramTable();
     }
     SetVolume(20);
     // Every step runs; a failed clean is told to the caller, which must not report success.
@@ -494,22 +542,22 @@ std::string FacApi_KX527::FindImportChannelFilePath() {
 }
 
 int FacApi_KX527::Zelk_PerSaveFacAtvProg() {
-    if (pFactoryManager != nullptr) pFactoryManager->zelk_PreSaveFactoryAtvProgramTable();
+    if (sp<android::FactoryManager> fm = factoryManager().get()) fm->zelk_PreSaveFactoryAtvProgramTable();
     return 0;
 }
 
 int FacApi_KX527::Zelk_SaveFacAtvProg(FactoryAtvData data, const char* name) {
-    if (pFactoryManager != nullptr) pFactoryManager->zelk_SaveFactoryAtvProgram(data, String8(name));
+    if (sp<android::FactoryManager> fm = factoryManager().get()) fm->zelk_SaveFactoryAtvProgram(data, String8(name));
     return 0;
 }
 
 int FacApi_KX527::Zelk_PerSaveFacDtvProg(int mode) {
-    if (pFactoryManager != nullptr) pFactoryManager->zelk_PreSaveFactoryDtvProgramTable(static_cast<int16_t>(mode));
+    if (sp<android::FactoryManager> fm = factoryManager().get()) fm->zelk_PreSaveFactoryDtvProgramTable(static_cast<int16_t>(mode));
     return 0;
 }
 
 int FacApi_KX527::Zelk_SaveFacDtvProg(FactoryDtvData data, const char* name) {
-    if (pFactoryManager != nullptr) pFactoryManager->zelk_SaveFactoryDtvProgram(data, String8(name));
+    if (sp<android::FactoryManager> fm = factoryManager().get()) fm->zelk_SaveFactoryDtvProgram(data, String8(name));
     return 0;
 }
 

@@ -11,6 +11,40 @@
 
 namespace {
 
+// Each operation the factory API, the board object or the status display serves: (result, name,
+// parameters, arguments, the object, its call). Without the object the missing-backend answer.
+#define LINEWARDEN_FORWARDS(F)                                                                          \
+    F(std::string, GetTVChecksum, (), (), api, GetTVChecksum())                                        \
+    F(std::string, GetTVFixedChecksum, (), (), api, GetTVFixedChecksum())                              \
+    F(int, SetInputSource, (int s), (s), api, SetInputSource(s))                                       \
+    F(int, GetInputSource, (), (), api, GetInputSource())                                              \
+    F(int, SetVolume, (int v), (v), api, SetVolume(v))                                                 \
+    F(int, ChangeChannel, (int n), (n), api, ChangeChannel(n))                                         \
+    F(bool, SetAntennaType, (int c), (c), api, SetAntennaType(c))                                      \
+    F(bool, SetATSCProNumber, (int a, int b), (a, b), api, SetATSCProNumber(a, b))                      \
+    F(int, GetCIStatus, (), (), api, GetCIStatus())                                                    \
+    F(bool, CtrlIOLevel, (int p, int l), (p, l), api, CtrlIOLevel(p, l))                               \
+    F(bool, ATResetFunction, (), (), api, ATResetFunction())                                           \
+    F(int, ImportFactoryChannels, (), (), api, eventDataImport(EnumDataImports::DATA_FACTORY_CHANNELS)) \
+    F(int, SendCommonJNIToSystem,                                                                      \
+      (unsigned char type, unsigned char* in, unsigned char len, unsigned char* out, unsigned char cap,   \
+       unsigned char* outlen, unsigned char* outtype),                                                 \
+      (type, in, len, out, cap, outlen, outtype), api, SendCommonJNIToSystem(type, in, len, out, cap, outlen, outtype)) \
+    F(std::string, GetIP, (), (), com, GetIP())                                                        \
+    F(bool, CheckWifi, (), (), com, CheckWifi())                                                       \
+    F(int, GetUSBCount, (), (), com, GetUSBCount())                                                    \
+    F(int, GetUSBConnectStatus, (unsigned char out[10]), (out), com, GetUSBConnectStatus(out))         \
+    F(bool, sendKeyEvent, (int code), (code), com, sendKeyEvent(code))                                 \
+    F(int, GetCurrentKeyPad, (), (), com, GetCurrentKeyPad())                                          \
+    F(int, WaitKey, (), (), ui, WaitKey())                                                             \
+    F(std::string, GetDeviceName, (), (), ui, GetDeviceName())
+
+#define LINEWARDEN_FORWARD(R, name, params, args, object, call) \
+    R name params override {                                   \
+        if (auto* o = object()) return static_cast<R>(o->call); \
+        return mMissing.name args;                              \
+    }
+
 class ZelkFacBackend : public FacBackend {
 public:
     void LoadWifiDriver() override {
@@ -26,51 +60,17 @@ public:
     void SetInitInputSource2ATV() override {
         if (auto* f = api()) f->SetInitInputSource2ATV();
     }
-    std::string GetTVChecksum() override { return api() ? api()->GetTVChecksum() : mMissing.GetTVChecksum(); }
-    std::string GetTVFixedChecksum() override {
-        return api() ? api()->GetTVFixedChecksum() : mMissing.GetTVFixedChecksum();
-    }
-    int SetInputSource(int s) override { return api() ? api()->SetInputSource(s) : mMissing.SetInputSource(s); }
-    int GetInputSource() override { return api() ? api()->GetInputSource() : mMissing.GetInputSource(); }
-    bool SetVolume(int v) override { return api() ? api()->SetVolume(v) != 0 : mMissing.SetVolume(v); }
-    // The command answer relies on the 0 result.
-    bool ChangeChannel(int n) override { return api() ? api()->ChangeChannel(n) != 0 : mMissing.ChangeChannel(n); }
-    bool SetAntennaType(int c) override { return api() ? api()->SetAntennaType(c) != 0 : mMissing.SetAntennaType(c); }
-    bool SetATSCProNumber(int a, int b) override {
-        return api() ? api()->SetATSCProNumber(a, b) != 0 : mMissing.SetATSCProNumber(a, b);
-    }
-    int GetCIStatus() override { return api() ? api()->GetCIStatus() : mMissing.GetCIStatus(); }
-    bool CtrlIOLevel(int p, int l) override { return api() ? api()->CtrlIOLevel(p, l) != 0 : mMissing.CtrlIOLevel(p, l); }
-    bool ATResetFunction() override { return api() ? api()->ATResetFunction() : mMissing.ATResetFunction(); }
-    int ImportFactoryChannels() override {
-        return api() ? api()->eventDataImport(EnumDataImports::DATA_FACTORY_CHANNELS)
-                     : mMissing.ImportFactoryChannels();
-    }
-    int SendCommonJNIToSystem(unsigned char type, unsigned char* in, unsigned char len, unsigned char* out,
-                              unsigned char cap, unsigned char* outlen, unsigned char* outtype) override {
-        return api() ? api()->SendCommonJNIToSystem(type, in, len, out, cap, outlen, outtype)
-                     : mMissing.SendCommonJNIToSystem(type, in, len, out, cap, outlen, outtype);
-    }
-
-    std::string GetIP() override { return com() ? com()->GetIP() : mMissing.GetIP(); }
-    bool CheckWifi() override { return com() ? com()->CheckWifi() : mMissing.CheckWifi(); }
-    int GetUSBCount() override { return com() ? com()->GetUSBCount() : mMissing.GetUSBCount(); }
-    int GetUSBConnectStatus(unsigned char out[10]) override {
-        return com() ? com()->GetUSBConnectStatus(out) : mMissing.GetUSBConnectStatus(out);
-    }
-    bool sendKeyEvent(int code) override { return com() ? com()->sendKeyEvent(code) != 0 : mMissing.sendKeyEvent(code); }
-    int GetCurrentKeyPad() override { return com() ? com()->GetCurrentKeyPad() : mMissing.GetCurrentKeyPad(); }
+    LINEWARDEN_FORWARDS(LINEWARDEN_FORWARD)
 
     bool InitUI() override {
         Device* d = make_device();
+        mDevice.store(d, std::memory_order_release);  // kept for the life of the process
         RecoveryUI* u = d != nullptr ? d->GetUI() : nullptr;
         if (u == nullptr) return false;
         u->Init();
         mUI.store(u, std::memory_order_release);
         return true;
     }
-    int WaitKey() override { return ui() ? ui()->WaitKey() : mMissing.WaitKey(); }
-    std::string GetDeviceName() override { return ui() ? ui()->GetDeviceName() : mMissing.GetDeviceName(); }
     void ShowUI(int e) override {
         if (ui()) ui()->ShowUI(static_cast<UIElement>(e));
     }
@@ -83,6 +83,7 @@ private:
     static FacApi_CommonFun* com() { return mCom.load(std::memory_order_acquire); }
     RecoveryUI* ui() { return mUI.load(std::memory_order_acquire); }
     MissingFacBackend mMissing;
+    std::atomic<Device*> mDevice{nullptr};
     std::atomic<RecoveryUI*> mUI{nullptr};
 };
 

@@ -1,6 +1,7 @@
 #include "linewarden/RecoveryUI.h"
 
 #include <linux/input.h>
+#include <malloc.h>
 #include <time.h>
 
 #include <cstdarg>
@@ -10,11 +11,9 @@
 
 #include "linewarden/FacLog.h"
 
-#ifdef LINEWARDEN_HAVE_MINUI
 #include <display/fbdev.h>
 #include <display/minui.h>
 #include <sys/ioctl.h>
-#endif
 
 RecoveryUI* RecoveryUI::self = nullptr;
 
@@ -34,29 +33,22 @@ void RecoveryUI::Init() {
 }
 
 bool RecoveryUI::OpenInput() {
-#ifdef LINEWARDEN_HAVE_MINUI
     self = this;
     ev_init(input_callback, nullptr);
     pthread_t t;
     if (pthread_create(&t, nullptr, input_thread, nullptr) != 0) return false;
     pthread_detach(t);
     return true;
-#else
-    return false;
-#endif
 }
 
 void* RecoveryUI::input_thread(void*) {
-#ifdef LINEWARDEN_HAVE_MINUI
     for (;;) {
         if (ev_wait(-1) == 0) ev_dispatch();
     }
-#endif
     return nullptr;
 }
 
 int RecoveryUI::input_callback(int fd, short revents, void*) {
-#ifdef LINEWARDEN_HAVE_MINUI
     struct input_event ev;
     if (ev_get_input(fd, revents, &ev) != 0) return -1;
     // A cut name is terminated: at most 39 characters into the 40.
@@ -65,11 +57,6 @@ int RecoveryUI::input_callback(int fd, short revents, void*) {
     name[sizeof(name) - 1] = '\0';
     if (Queues(ev.type, ev.code, ev.value) && self != nullptr) self->EnqueueKey(ev.code, name);
     return 0;
-#else
-    (void)fd;
-    (void)revents;
-    return -1;
-#endif
 }
 
 bool RecoveryUI::Queues(int type, int code, int value) {
@@ -144,13 +131,19 @@ std::string ScreenRecoveryUI::TextRow(int row) {
     return line;
 }
 
-#ifdef LINEWARDEN_HAVE_MINUI
 namespace {
 enum { SHOW = 0, HIDE = 1 };
 }
 
+// Every flip makes the panel picture anew (a buffer of several MB, freed after it), on whichever
+// thread drew: the reset workers are new threads each time. Left to itself the allocator raises
+// its mapping threshold after the first such free and from then on keeps one freed copy in each
+// thread's arena. A fixed threshold maps and unmaps them every time.
+constexpr int kMapAtOrAbove = 1 << 20;
+
 void ScreenRecoveryUI::Init_bak() {
     ZLOGE("<ZELK> ScreenRecoveryUI-Init-Start\n");
+    mallopt(M_MMAP_THRESHOLD, kMapAtOrAbove);
     gr_init();
     ZLOGE("<ZELK> ScreenRecoveryUI-Init-1\n");
     text_row = text_col = 0;
@@ -235,19 +228,6 @@ void ScreenRecoveryUI::HideUI(UIElement e) {
     if (init_flag) update_screen_zelk(e, HIDE);
     pthread_mutex_unlock(&updateMutex);
 }
-#else
-void ScreenRecoveryUI::Init_bak() {}
-void ScreenRecoveryUI::update_screen_zelk(UIElement, int) {}
-void ScreenRecoveryUI::ScreenClean() {}
-
-void ScreenRecoveryUI::ShowUI(UIElement e) {
-    pthread_mutex_lock(&updateMutex);
-    ZLOGE("<ZELK> mark ShowUI id=%d\n", e);
-    pthread_mutex_unlock(&updateMutex);
-}
-
-void ScreenRecoveryUI::HideUI(UIElement) {}
-#endif
 
 Device* make_device() {
     Device* d = new (std::nothrow) DefaultDevice();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "linewarden/FacBackend.h"
 #include "linewarden/FacLog.h"
 #include "linewarden/ZelkFacUpload.h"
 #include "linewarden/facapi.h"
@@ -23,6 +24,18 @@ constexpr int kCheckSumLength = 60;
 constexpr int kCommonOutMax = 247;
 
 void ack(en_CMD_AT_ERROR_TYPE e, unsigned char cmd, unsigned int param = 0) { ZELK_AT_ACKCmd(e, cmd, param); }
+
+// A handler's status: 0 done, 1 refused, kFailed when the middleware could not be reached.
+constexpr unsigned char kFailed = 2;
+unsigned char handlerStatus(int result, bool done) {
+    if (result == kNoMiddleware) return kFailed;
+    return done ? 0 : 1;
+}
+// The acknowledgement of a command answered OK whatever the TV did with it, unless the TV was
+// not there to be asked: a line must not be told a switch happened that never reached it.
+en_CMD_AT_ERROR_TYPE ackFor(unsigned char status) {
+    return status == kFailed ? EN_AT_CMD_TV_CALLBACK_ERROR : EN_AT_CMD_OK;
+}
 
 // `cutNote` is the log line of a text cut to kCheckSumLength.
 int checksumText(const std::string& text, unsigned char* out, const char* what, const char* cutNote) {
@@ -87,7 +100,7 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_SetTVSource(int source) {
     int rel = OnSetTVSourceListener(source);
     sleepMs(150);
     FUN_END();
-    return rel ? 0 : 1;
+    return handlerStatus(rel, rel > 0);
 }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_GetTVSource(int* out) {
@@ -101,18 +114,18 @@ unsigned char ZelkFacUartTest::ZELK_FacHandler_GetTVSource(int* out) {
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SetVolume(unsigned char volume) {
     FUN_START();
-    bool rel = OnSetVolumeListener(volume);
+    int rel = OnSetVolumeListener(volume);
     FUN_END();
-    return rel ? 0 : 1;
+    return handlerStatus(rel, rel > 0);
 }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_SetTVChannel() { return 0; }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_ChangeTVNum(unsigned short number) {
     FUN_START();
-    bool rel = WithHeartbeat([number] { return OnChangeTVNumListener(number); });
+    int rel = WithHeartbeat([number] { return OnChangeTVNumListener(number); });
     FUN_END();
-    return rel ? 0 : 1;
+    return handlerStatus(rel, rel == 0);
 }
 
 unsigned char ZelkFacUartTest::ZELK_FacHandler_GetTVMacAddr(unsigned char out[6]) {
@@ -428,18 +441,15 @@ void ZELK_AT_ProcessFATCmd(unsigned char* frame, unsigned char command) {
                 ack(EN_AT_CMD_PARAM_ERROR, command);
                 break;
             }
-            g_ZELKFuns.ZELK_SetTVSource(data[0]);
-            ack(EN_AT_CMD_OK, command);
+            ack(ackFor(g_ZELKFuns.ZELK_SetTVSource(data[0])), command);
             break;
         case 0x17:
             if (!needLen(7)) break;
-            g_ZELKFuns.ZELK_SetVolume(std::min<unsigned char>(data[0], 100));
-            ack(EN_AT_CMD_OK, command);
+            ack(ackFor(g_ZELKFuns.ZELK_SetVolume(std::min<unsigned char>(data[0], 100))), command);
             break;
         case 0x19:
             if (!needLen(8)) break;
-            g_ZELKFuns.ZELK_ChangeTVNum(static_cast<unsigned short>((data[0] << 8) | data[1]));
-            ack(EN_AT_CMD_OK, command);
+            ack(ackFor(g_ZELKFuns.ZELK_ChangeTVNum(static_cast<unsigned short>((data[0] << 8) | data[1]))), command);
             break;
         case 0x1A:
             if (!needLen(8)) break;

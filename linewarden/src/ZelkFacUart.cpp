@@ -17,6 +17,7 @@
 
 #include "common/BoardPath.h"
 #include "linewarden/FacLog.h"
+#include "linewarden/ZelkKernelAT.h"
 #include "linewarden/ZelkFacCmd.h"
 
 unsigned char g_Cmds[kFrameMax];
@@ -349,6 +350,7 @@ void* Serial_Thread(void*) {
     int fd = Uart_Init();
     while (fd < 0) {
         // The port may show up later (a host board creates its pseudo-terminal in parallel).
+        if (g_bExit) return nullptr;
         sleep(1);
         fd = Uart_Init();
     }
@@ -366,6 +368,7 @@ void* Serial_Thread(void*) {
 void StartUARTTest() {
     int rc = pthread_mutex_init(&m_threadlock, nullptr);
     if (rc != 0 && rc != ETIMEDOUT) printf("m_threadlock init failed: %s\n", strerror(rc));
-    pthread_t tid;
-    if (pthread_create(&tid, nullptr, Serial_Thread, nullptr) == 0) pthread_detach(tid);
+    startWorker(Serial_Thread, nullptr);
 }
+
+void StopUARTTest() { g_bExit = true; }

@@ -5,15 +5,19 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <new>
 #include <string>
 
 #include "linewarden/FacApi_DataControl.h"
 #include "linewarden/FacBackend.h"
 #include "linewarden/FacLog.h"
+#include "linewarden/ZelkFacUart.h"
 #include "linewarden/facapi.h"
 #include "linewarden/facapi_common.h"
 
@@ -35,12 +39,35 @@ struct HandlerRequest {
     int msec;
 };
 
-bool startDetached(void* (*body)(void*), void* arg) {
-    pthread_t tid;
-    if (pthread_create(&tid, nullptr, body, arg) != 0) return false;
-    pthread_detach(tid);
-    return true;
+// Never destroyed: a worker may still end while exit() runs the destructors.
+struct Workers {
+    std::mutex lock;
+    std::condition_variable done;
+    int running = 0;
+    bool stopping = false;
+};
+Workers& workers() {
+    static Workers* const w = new Workers();
+    return *w;
 }
+
+struct WorkerStart {
+    void* (*body)(void*);
+    void* arg;
+};
+
+void* runWorker(void* p) {
+    WorkerStart start = *static_cast<WorkerStart*>(p);
+    delete static_cast<WorkerStart*>(p);
+    start.body(start.arg);
+    Workers& w = workers();
+    std::lock_guard<std::mutex> l(w.lock);
+    --w.running;
+    w.done.notify_all();  // under the lock: the waiter cannot return before this thread is done with it
+    return nullptr;
+}
+
+bool startDetached(void* (*body)(void*), void* arg) { return startWorker(body, arg); }
 
 void* initWifiAction(void*) {
     ZLOGE("wifi_init");
@@ -113,6 +140,46 @@ void* mhandler(void* arg) {
 }
 
 }  // namespace
+
+bool startWorker(void* (*body)(void*), void* arg) {
+    Workers& w = workers();
+    auto* start = new (std::nothrow) WorkerStart{body, arg};
+    if (start == nullptr) return false;
+    {
+        std::lock_guard<std::mutex> l(w.lock);
+        if (w.stopping) {
+            delete start;
+            return false;
+        }
+        ++w.running;
+    }
+    pthread_t tid;
+    if (pthread_create(&tid, nullptr, runWorker, start) != 0) {
+        delete start;
+        std::lock_guard<std::mutex> l(w.lock);
+        --w.running;
+        w.done.notify_all();
+        return false;
+    }
+    pthread_detach(tid);
+    return true;
+}
+
+bool WaitWorkersDone(int timeoutMs) {
+    Workers& w = workers();
+    std::unique_lock<std::mutex> l(w.lock);
+    return w.done.wait_for(l, std::chrono::milliseconds(timeoutMs), [&] { return w.running == 0; });
+}
+
+bool StopWorkers(int timeoutMs) {
+    {
+        Workers& w = workers();
+        std::lock_guard<std::mutex> l(w.lock);
+        w.stopping = true;
+    }
+    StopUARTTest();
+    return WaitWorkersDone(timeoutMs);
+}
 
 bool isATBoot() {
     std::string v = SystemPropertyGet("ro.boot.AT_K", "0");

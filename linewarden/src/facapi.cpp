@@ -14,8 +14,8 @@ std::string OnGetTVChecksumListener() { return facBackend()->GetTVChecksum(); }
 std::string OnGetTVFixedChecksumListener() { return facBackend()->GetTVFixedChecksum(); }
 int OnSetTVSourceListener(int source) { return facBackend()->SetInputSource(source); }
 int OnGetTVSourceListener() { return facBackend()->GetInputSource(); }
-bool OnSetVolumeListener(int volume) { return facBackend()->SetVolume(volume); }
-bool OnChangeTVNumListener(int number) { return facBackend()->ChangeChannel(number); }
+int OnSetVolumeListener(int volume) { return facBackend()->SetVolume(volume); }
+int OnChangeTVNumListener(int number) { return facBackend()->ChangeChannel(number); }
 bool OnSetAntennaAirCableListener(int cable) { return facBackend()->SetAntennaType(cable); }
 bool OnSetATSCProNumberListener(int major, int minor) { return facBackend()->SetATSCProNumber(major, minor); }
 int OnGetCIFunctionStatusListener() { return facBackend()->GetCIStatus(); }

@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "linewarden/FacLog.h"
+#include "linewarden/ZelkKernelAT.h"
 
 namespace {
 constexpr size_t kCmdLineMax = 49;
@@ -155,8 +156,7 @@ void* initEthAction(void*) {
 }
 
 void ehtInit() {
-    pthread_t t;
-    if (pthread_create(&t, nullptr, initEthAction, nullptr) == 0) pthread_detach(t);
+    startWorker(initEthAction, nullptr);
 }
 
 namespace {

@@ -25,6 +25,7 @@
 #include "linewarden/ZelkFacCmd.h"
 #include "linewarden/ZelkFacUart.h"
 #include "linewarden/ZelkFacUpload.h"
+#include "linewarden/ZelkKernelAT.h"
 #include "linewarden/facapi.h"
 #include "testing/BoardRoot.h"
 
@@ -51,12 +52,15 @@ public:
     void InitFacApi() override { record("InitFacApi"); }
     void SetInitInputSource2ATV() override { record("SetInitInputSource2ATV"); }
     std::string GetTVChecksum() override { return checksum; }
-    int SetInputSource(int s) override { return record("SetInputSource " + std::to_string(s)), 1; }
-    bool SetVolume(int v) override { return record("SetVolume " + std::to_string(v)), true; }
-    bool ChangeChannel(int n) override {
+    int SetInputSource(int s) override {
+        record("SetInputSource " + std::to_string(s));
+        return middlewareGone ? kNoMiddleware : switched;
+    }
+    int SetVolume(int v) override { return record("SetVolume " + std::to_string(v)), middlewareGone ? kNoMiddleware : 1; }
+    int ChangeChannel(int n) override {
         std::this_thread::sleep_for(std::chrono::milliseconds(changeChannelMs));
         record("ChangeChannel " + std::to_string(n));
-        return true;
+        return middlewareGone ? kNoMiddleware : 0;
     }
     bool CtrlIOLevel(int p, int l) override {
         return record("CtrlIOLevel " + std::to_string(p) + " " + std::to_string(l)), true;
@@ -76,6 +80,8 @@ public:
     void HideUI(int e) override { record("HideUI " + std::to_string(e)); }
 
     std::string checksum;
+    bool middlewareGone = false;  // the middleware operations answer kNoMiddleware
+    int switched = 1;             // SetInputSource's answer otherwise
     int changeChannelMs = 0;
     int resetMs = 0;
     bool resetResult = true;
@@ -104,6 +110,9 @@ protected:
         preposkey = 0xFFFFFFFF;
     }
     void TearDown() override {
+        // A reset or re-select still running uses `backend`, which ends with the test.
+        EXPECT_TRUE(WaitWorkersDone(10000));
+        EXPECT_TRUE(WaitHandlersDone(10000));
         setFacBackend(nullptr);
         ZELK_InitKeyInfoStruct();
         delete mData;

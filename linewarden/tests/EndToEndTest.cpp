@@ -207,3 +207,54 @@ TEST_F(EndToEnd, NotInFactoryModeExitsWithoutOpeningThePort) {
     EXPECT_NE(testing_support::readFile(logPath).find("mainThread End!"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(root / "/tmp/sys_control.journal"));
 }
+
+// Options: usage and nothing else, in factory mode too.
+TEST_F(EndToEnd, HelpAndUnknownOptionsStartNothing) {
+    ASSERT_EQ(property_set("ro.boot.AT_K", "1"), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool onStdout;
+    } cases[] = {{{"--help"}, 0, true}, {{"-h"}, 0, true}, {{"--bogus"}, 2, false}, {{"ttyS1"}, 2, false},
+                 {{"--help", "x"}, 2, true}};
+    const std::string program = testing_support::binDir() + "/linewarden";
+    for (const auto& c : cases) {
+        std::string cmd = program;
+        for (const auto& a : c.args) cmd += " " + a;
+        const std::string out = root / "/out.txt", err = root / "/err.txt";
+        int rc = system((cmd + " >" + out + " 2>" + err).c_str());
+        ASSERT_TRUE(WIFEXITED(rc)) << cmd;
+        EXPECT_EQ(WEXITSTATUS(rc), c.status) << cmd;
+        const std::string usageText = testing_support::readFile(c.onStdout ? out : err);
+        EXPECT_EQ(usageText.rfind("usage: linewarden", 0), 0u) << cmd << ": " << usageText;
+        EXPECT_EQ(testing_support::readFile(err).find("factory init start"), std::string::npos) << cmd;
+        EXPECT_FALSE(std::filesystem::exists(root / "/tmp/sys_control.journal")) << cmd;
+    }
+}
+
+// The board's stop in the middle of a long command: the command's threads end before exit()
+// takes the statics they use, and the process exits 0 (under a sanitizer: without a report).
+TEST_F(EndToEnd, StopDuringALongCommandEndsItsThreadsFirst) {
+    boot();
+    const Bytes wifi = pc::frame(0x33);
+    ASSERT_EQ(write(master, wifi.data(), wifi.size()), static_cast<ssize_t>(wifi.size()));
+    // Two heartbeats: the command runs, its heartbeat thread too.
+    Bytes got;
+    for (int i = 0; i < 500 && pc::split(got).size() < 2; ++i) {
+        Bytes more = pc::drain(master, 10, 10);
+        got.insert(got.end(), more.begin(), more.end());
+    }
+    ASSERT_GE(pc::split(got).size(), 2u);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    int status = -1;
+    for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WIFEXITED(status)) << "not exited: " << status;
+    pid = -1;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string log = testing_support::readFile(logPath);
+    EXPECT_NE(log.find("stopping"), std::string::npos);
+    EXPECT_EQ(log.find("workers still running"), std::string::npos);
+    EXPECT_EQ(log.find("Sanitizer"), std::string::npos) << log.substr(log.find("Sanitizer") == std::string::npos ? 0 : log.find("Sanitizer"), 2000);
+    EXPECT_EQ(log.find("runtime error"), std::string::npos);
+}

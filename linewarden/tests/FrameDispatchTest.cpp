@@ -116,6 +116,36 @@ TEST_F(DaemonTest, SetSourceSendsHeartbeatThenAcksWhateverTheSwitchGave) {
     EXPECT_FALSE(backend.called("SetInputSource 33"));
 }
 
+// Refused or not, a request the TV side got is acknowledged OK; one that never reached it (the
+// middleware gone) is answered with the TV side's error.
+TEST_F(DaemonTest, MiddlewareCommandsSayWhenTheMiddlewareIsGone) {
+    struct Case {
+        const char* what;
+        bool gone;
+        int switched;
+        Bytes request;
+        std::vector<Bytes> answer;
+    } cases[] = {
+        {"source switched", false, 1, pc::frame(0x16, {8}), {pc::heartbeat(0x16), pc::ack(0, 0x16)}},
+        {"source refused", false, 0, pc::frame(0x16, {8}), {pc::heartbeat(0x16), pc::ack(0, 0x16)}},
+        {"source, middleware gone", true, 1, pc::frame(0x16, {8}), {pc::heartbeat(0x16), pc::ack(3, 0x16)}},
+        {"volume, middleware gone", true, 1, pc::frame(0x17, {20}), {pc::ack(3, 0x17)}},
+        {"channel", false, 1, pc::frame(0x19, {0, 2}), {pc::heartbeat(0x19), pc::heartbeat(0x19), pc::ack(0, 0x19)}},
+        {"channel, middleware gone", true, 1, pc::frame(0x19, {0, 2}),
+         {pc::heartbeat(0x19), pc::heartbeat(0x19), pc::ack(3, 0x19)}},
+    };
+    for (const auto& c : cases) {
+        backend.middlewareGone = c.gone;
+        backend.switched = c.switched;
+        EXPECT_EQ(send(c.request), c.answer) << c.what;
+    }
+    // Before the factory API exists there is no middleware either.
+    setFacBackend(nullptr);
+    EXPECT_EQ(send(pc::frame(0x16, {8})), (std::vector<Bytes>{pc::heartbeat(0x16), pc::ack(3, 0x16)}));
+    EXPECT_EQ(send(pc::frame(0x17, {20})), std::vector<Bytes>{pc::ack(3, 0x17)});
+    setFacBackend(&backend);
+}
+
 TEST_F(DaemonTest, VolumeIsClampedTo100) {
     EXPECT_EQ(send(pc::frame(0x17, {150})), std::vector<Bytes>{pc::ack(0, 0x17)});
     EXPECT_TRUE(backend.called("SetVolume 100"));

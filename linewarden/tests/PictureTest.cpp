@@ -216,3 +216,42 @@ TEST_F(Pictures, FirstPicturesAtOnceBringTheDisplayUpOnce) {
 }
 
 }  // namespace
+
+namespace {
+long rssAnonKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string l; std::getline(in, l);)
+        if (l.rfind("RssAnon:", 0) == 0) return std::stol(l.substr(8));
+    return -1;
+}
+}  // namespace
+
+// Pictures shown from reset workers, each a new thread, while other threads draw too: what the
+// display needs is kept once, not once more per thread that drew.
+TEST_F(Pictures, ResetPicturesFromManyThreadsKeepMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
+#endif
+    const std::string figures = root / "/rss.txt";
+    inChild([&](ScreenRecoveryUI& ui) {
+        auto round = [&ui] {
+            std::vector<std::thread> workers;
+            for (int t = 0; t < 3; ++t)
+                workers.emplace_back([&ui] {
+                    ui.ShowUI(DoReset);
+                    ui.HideUI(DoReset);
+                    ui.ShowUI(ResetOK);
+                });
+            for (auto& w : workers) w.join();
+        };
+        round();
+        const long first = rssAnonKb();
+        for (int i = 0; i < 8; ++i) round();
+        std::ofstream(figures) << first << " " << rssAnonKb() << "\n";
+    });
+    long first = 0, last = 0;
+    std::ifstream(figures) >> first >> last;
+    ASSERT_GT(first, 0);
+    // One panel picture is 6 MB: a copy kept per drawing thread shows as growth beyond 3 MB.
+    EXPECT_LT(last - first, 3 * 1024) << "RssAnon after the first round " << first << " kB, after nine " << last << " kB";
+}

@@ -93,7 +93,14 @@ TEST_F(StartupTest, ResetsRunOneAtATime) {
     backend.resetMs = 150;
     ResetHandler(ACT_Reset, 10);
     ResetHandler(ACT_Reset, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // Until the second reset-done picture.
+    auto done = [this] {
+        int n = 0;
+        for (const auto& c : backend.calls()) n += c == "ShowUI 3";
+        return n;
+    };
+    for (int i = 0; i < 500 && done() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(WaitWorkersDone(5000));
     const std::vector<std::string> one = {"ShowUI 2", "ATResetFunction start", "ATResetFunction", "HideUI 2",
                                           "ShowUI 3"};
     std::vector<std::string> two = one;

@@ -1,28 +1,27 @@
 #include "middleware/AudioManager.h"
 
-#include "middleware/Lookup.h"
-
 namespace android {
 
 CF_IMPLEMENT_INTERFACE(AudioManager, "halvo.IAudioManager", AUDIOMANAGER_METHODS)
 
-AudioManager::AudioManager(const sp<IAudioManager>& c) : mConnection(c) {}
+AudioManager::AudioManager(const sp<middleware::ServiceConnection<IAudioManager>>& c) : mConnection(c) {}
 
 sp<AudioManager> AudioManager::connect() {
-    sp<IAudioManager> c = middleware::lookUp<IAudioManager>("halvo.AudioManager");
-    return c != nullptr ? new AudioManager(c) : nullptr;
+    sp<middleware::ServiceConnection<IAudioManager>> c = new middleware::ServiceConnection<IAudioManager>("halvo.AudioManager");
+    return c->open() ? new AudioManager(c) : nullptr;
 }
 
 int32_t AudioManager::setAudioCaptureSource(int32_t eType, int32_t eSource) {
-    sp<IAudioManager> c = clientframework::copyUnder(mLock, mConnection);
-    return c != nullptr ? c->setAudioCaptureSource(eType, eSource) : -1;
+    return mConnection->call<int32_t>(-1, [&](IAudioManager& c) { return c.setAudioCaptureSource(eType, eSource); });
 }
 
 int32_t AudioManager::setAudioVolume(int32_t eVolSrcType, int8_t value) {
-    sp<IAudioManager> c = clientframework::copyUnder(mLock, mConnection);
-    return c != nullptr ? c->setAudioVolume(eVolSrcType, value) : -1;
+    return mConnection->call<int32_t>(-1, [&](IAudioManager& c) { return c.setAudioVolume(eVolSrcType, value); });
 }
 
-void AudioManager::disconnect() { middleware::dropUnder(mLock, mConnection); }
+void AudioManager::disconnect() {
+    sp<IAudioManager> c = mConnection->close();
+    if (c != nullptr) c->disconnect();
+}
 
 }  // namespace android

@@ -1,23 +1,23 @@
 #include "middleware/CiManager.h"
 
-#include "middleware/Lookup.h"
-
 namespace android {
 
 CF_IMPLEMENT_INTERFACE(CiManager, "halvo.ICiManager", CIMANAGER_METHODS)
 
-CiManager::CiManager(const sp<ICiManager>& c) : mConnection(c) {}
+CiManager::CiManager(const sp<middleware::ServiceConnection<ICiManager>>& c) : mConnection(c) {}
 
 sp<CiManager> CiManager::connect() {
-    sp<ICiManager> c = middleware::lookUp<ICiManager>("halvo.CiManager");
-    return c != nullptr ? new CiManager(c) : nullptr;
+    sp<middleware::ServiceConnection<ICiManager>> c = new middleware::ServiceConnection<ICiManager>("halvo.CiManager");
+    return c->open() ? new CiManager(c) : nullptr;
 }
 
 int32_t CiManager::getCardState() {
-    sp<ICiManager> c = clientframework::copyUnder(mLock, mConnection);
-    return c != nullptr ? c->getCardState() : EN_NO_MODULE;
+    return mConnection->call<int32_t>(EN_NO_MODULE, [](ICiManager& c) { return c.getCardState(); });
 }
 
-void CiManager::disconnect() { middleware::dropUnder(mLock, mConnection); }
+void CiManager::disconnect() {
+    sp<ICiManager> c = mConnection->close();
+    if (c != nullptr) c->disconnect();
+}
 
 }  // namespace android

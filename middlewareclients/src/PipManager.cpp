@@ -2,8 +2,6 @@
 
 #include <clientframework/ServiceClient.h>
 
-#include "middleware/Lookup.h"
-
 #include <vector>
 
 namespace android {
@@ -68,36 +66,36 @@ private:
     sp<PipManagerListener> mListener;
 };
 
-PipManager::PipManager(const sp<IPipManager>& c) : mConnection(c), mClient(new Client()) {}
+PipManager::PipManager(const sp<middleware::ServiceConnection<IPipManager>>& c)
+    : mConnection(c), mClient(new Client()) {}
 
 sp<PipManager> PipManager::connect() {
-    sp<IPipManager> c = middleware::lookUp<IPipManager>("halvo.PipManager");
-    return c != nullptr ? new PipManager(c) : nullptr;
+    sp<middleware::ServiceConnection<IPipManager>> c = new middleware::ServiceConnection<IPipManager>("halvo.PipManager");
+    return c->open() ? new PipManager(c) : nullptr;
 }
 
+// After a restart of the service this reaches the new one: the caller sets its listener again.
 status_t PipManager::setListener(const sp<PipManagerListener>& listener) {
-    sp<IPipManager> c;
     sp<Client> client;
     {
         Mutex::Autolock _l(mLock);
-        c = mConnection;
         client = mClient;
     }
+    sp<IPipManager> c = mConnection->get();
     if (c == nullptr || client == nullptr) return NO_INIT;
     client->set(listener);
-    const int32_t r = c->setListener(IInterface::asBinder(client));
+    int32_t r = c->setListener(IInterface::asBinder(client));
+    if (mConnection->lost(c)) r = DEAD_OBJECT;
     if (r != 0) client->set(nullptr);
     return r;
 }
 
 void PipManager::disconnect() {
-    sp<IPipManager> c;
+    sp<IPipManager> c = mConnection->close();
     sp<Client> client;
     {
         Mutex::Autolock _l(mLock);
-        c = mConnection;
         client = mClient;
-        mConnection.clear();
         mClient.clear();
     }
     if (client != nullptr) client->set(nullptr);

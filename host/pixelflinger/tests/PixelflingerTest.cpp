@@ -46,18 +46,23 @@ TEST_F(Flinger, FillIsClippedToTheDestination) {
 }
 
 TEST_F(Flinger, BlendRoundsEachByte) {
-    // out = (s*a + d*(65536 - a) + 32768) >> 16 with a the 16.16 alpha of the byte.
-    struct Case { uint8_t s, a, d; } cases[] = {{200, 254, 100}, {0, 128, 255}, {255, 1, 0}, {77, 0, 33}};
+    // Source over destination with alpha a/255 on every byte, alpha included: the bytes of
+    // s*a/255 + d*(255-a)/255 to the nearest (worked out by hand, not with the code's formula).
+    struct Case {
+        uint8_t s, a, d, want, wantA;
+    } cases[] = {
+        {200, 254, 100, 200, 253},  // 199.61, 253.40
+        {0, 128, 255, 127, 191},    // 127.00, 191.25
+        {255, 1, 0, 1, 0},          // 1.00, 0.004
+        {77, 0, 33, 33, 33},        // nothing of the source
+    };
     for (const auto& k : cases) {
         Surface d(1, 1, GGL_PIXEL_FORMAT_RGBA_8888, k.d);
         c->colorBuffer(c, &d.s);
         color(k.s, k.s, k.s, k.a);
         c->recti(c, 0, 0, 1, 1);
-        uint32_t a = fx(k.a);
-        uint8_t want = static_cast<uint8_t>((k.s * a + k.d * (65536 - a) + 32768) >> 16);
-        uint8_t wantA = static_cast<uint8_t>((k.a * a + k.d * (65536 - a) + 32768) >> 16);
-        EXPECT_EQ(want, d.at(0, 0)[0]) << int(k.s) << "/" << int(k.a);
-        EXPECT_EQ(wantA, d.at(0, 0)[3]);
+        EXPECT_EQ(k.want, d.at(0, 0)[0]) << int(k.s) << "/" << int(k.a);
+        EXPECT_EQ(k.wantA, d.at(0, 0)[3]) << int(k.s) << "/" << int(k.a);
     }
 }
 

@@ -11,6 +11,10 @@
 // at the same time, and before InitFacApi() has returned. A backend publishes what InitFacApi()
 // connects with release/acquire (or a lock) and answers as MissingFacBackend until then; each
 // operation is safe to call from any of those threads.
+// The answer of a middleware operation whose service cannot be reached (not connected, or gone
+// and not back yet): the command says so instead of acknowledging.
+constexpr int kNoMiddleware = -1;
+
 class FacBackend {
 public:
     virtual ~FacBackend() = default;
@@ -23,10 +27,11 @@ public:
     // Middleware operations.
     virtual std::string GetTVChecksum() = 0;
     virtual std::string GetTVFixedChecksum() = 0;
-    virtual int SetInputSource(int protocolSource) = 0;  // nonzero when switched
-    virtual int GetInputSource() = 0;                    // protocol source number
-    virtual bool SetVolume(int volume) = 0;
-    virtual bool ChangeChannel(int number) = 0;
+    // 1 when switched, 0 when refused, kNoMiddleware.
+    virtual int SetInputSource(int protocolSource) = 0;
+    virtual int GetInputSource() = 0;  // protocol source number; 0 without the middleware
+    virtual int SetVolume(int volume) = 0;    // 1 when passed on, kNoMiddleware
+    virtual int ChangeChannel(int number) = 0;  // 0, or kNoMiddleware
     virtual bool SetAntennaType(int cable) = 0;  // true for cable
     virtual bool SetATSCProNumber(int major, int minor) = 0;
     virtual int GetCIStatus() = 0;  // 0 present, 1 no module, 2 resetting
@@ -70,10 +75,10 @@ public:
     // These two are board properties, read without the middleware.
     std::string GetTVChecksum() override;
     std::string GetTVFixedChecksum() override;
-    int SetInputSource(int) override { return 0; }
+    int SetInputSource(int) override { return kNoMiddleware; }
     int GetInputSource() override { return 0; }
-    bool SetVolume(int) override { return false; }
-    bool ChangeChannel(int) override { return false; }
+    int SetVolume(int) override { return kNoMiddleware; }
+    int ChangeChannel(int) override { return kNoMiddleware; }
     bool SetAntennaType(int) override { return false; }
     bool SetATSCProNumber(int, int) override { return false; }
     int GetCIStatus() override { return 1; }

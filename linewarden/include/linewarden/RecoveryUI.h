@@ -1,5 +1,4 @@
-// Status pictures and key input, over the display stack's minui. Built without it, the screen UI
-// only logs what it would show and opens no input device, so that resets still run end to end.
+// Status pictures and key input, over the display stack's minui.
 #pragma once
 
 #include <pthread.h>
@@ -30,7 +29,7 @@ public:
     static int input_callback(int fd, short revents, void* data);
 
 protected:
-    // Opens the input devices and starts the input thread (with the display stack).
+    // Opens the input devices and starts the input thread.
     bool OpenInput();
     static void* input_thread(void*);
     static RecoveryUI* self;

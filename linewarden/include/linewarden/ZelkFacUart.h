@@ -128,3 +128,5 @@ int Uart_tty_set_port(int fd, int speed, int bits, char parity, int stop, struct
 int Uart_Init();
 void Uart_Handler(int fd);
 void StartUARTTest();
+// Ends the UART loop after the command in hand (the thread ends within its poll time-out).
+void StopUARTTest();

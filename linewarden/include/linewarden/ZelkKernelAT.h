@@ -22,6 +22,16 @@ void Handler(int kind, int number, int msec);
 // time-out. For an orderly end: a request may still use the factory API it was made for.
 bool WaitHandlersDone(int timeoutMs);
 
+// The daemon's threads other than the key loop and the key input: each is counted while it runs,
+// so that the process can end them before exit() destroys the statics they use. False when the
+// thread could not start, or the daemon is stopping.
+bool startWorker(void* (*body)(void*), void* arg);
+// Waits until no worker runs (at most timeoutMs); false on time-out.
+bool WaitWorkersDone(int timeoutMs);
+// Starts no more workers, tells the UART loop to end and waits for every worker (at most
+// timeoutMs); false on time-out. Run before exit().
+bool StopWorkers(int timeoutMs);
+
 // One key from the key loop; true when it started a reset.
 bool UIHandleKey(const char* device, int key);
 // Set by the key loop once the display's key input runs; resets start only after that.

@@ -13,8 +13,9 @@ std::string OnGetTVChecksumListener();
 std::string OnGetTVFixedChecksumListener();
 int OnSetTVSourceListener(int source);
 int OnGetTVSourceListener();
-bool OnSetVolumeListener(int volume);
-bool OnChangeTVNumListener(int number);
+// kNoMiddleware (FacBackend.h) when the middleware cannot be reached.
+int OnSetVolumeListener(int volume);
+int OnChangeTVNumListener(int number);
 bool OnSetAntennaAirCableListener(int cable);
 bool OnSetATSCProNumberListener(int major, int minor);
 int OnGetCIFunctionStatusListener();

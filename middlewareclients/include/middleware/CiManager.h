@@ -5,6 +5,8 @@
 #include <utils/Mutex.h>
 #include <utils/RefBase.h>
 
+#include "middleware/Lookup.h"
+
 #include <cstdint>
 
 enum E_CARD_STATE { EN_NO_MODULE = 0, EN_MODULE_INITIALIZING = 1, EN_MODULE_READY = 2, EN_MODULE_RESET = 3 };
@@ -22,16 +24,16 @@ CF_DECLARE_DEFAULTS(CiManager, CIMANAGER_METHODS)
 
 class CiManager : public virtual RefBase {
 public:
-    // Null when the service is not registered (one look, no waiting).
+    // Null when the service is not registered (one look, no waiting). A connection lost with
+    // its service is looked up again at the next call.
     static sp<CiManager> connect();
-    // An E_CARD_STATE; EN_NO_MODULE without a connection.
+    // An E_CARD_STATE; EN_NO_MODULE without a connection (none to be made).
     int32_t getCardState();
     void disconnect();
 
 private:
-    explicit CiManager(const sp<ICiManager>& c);
-    Mutex mLock;
-    sp<ICiManager> mConnection;
+    explicit CiManager(const sp<middleware::ServiceConnection<ICiManager>>& c);
+    sp<middleware::ServiceConnection<ICiManager>> mConnection;
 };
 
 }  // namespace android

@@ -5,6 +5,8 @@
 #include <clientframework/Interface.h>
 #include <utils/Mutex.h>
 #include <utils/RefBase.h>
+
+#include "middleware/Lookup.h"
 #include <utils/String8.h>
 
 #include <cstdint>
@@ -79,9 +81,10 @@ CF_DECLARE_DEFAULTS(FactoryManager, FACTORYMANAGER_METHODS)
 
 class FactoryManager : public virtual RefBase {
 public:
-    // Null when the service is not registered (one look, no waiting).
+    // Null when the service is not registered (one look, no waiting). A connection lost with
+    // its service is looked up again at the next call.
     static sp<FactoryManager> connect();
-    // Each gives -1 without a connection.
+    // Each gives -1 without a connection (none to be made).
     int32_t zelk_PreSaveFactoryAtvProgramTable();
     int32_t zelk_SaveFactoryAtvProgram(FactoryAtvData data, String8 name);
     int32_t zelk_PreSaveFactoryDtvProgramTable(int16_t mode);
@@ -89,9 +92,8 @@ public:
     void disconnect();
 
 private:
-    explicit FactoryManager(const sp<IFactoryManager>& c);
-    Mutex mLock;
-    sp<IFactoryManager> mConnection;
+    explicit FactoryManager(const sp<middleware::ServiceConnection<IFactoryManager>>& c);
+    sp<middleware::ServiceConnection<IFactoryManager>> mConnection;
 };
 
 }  // namespace android

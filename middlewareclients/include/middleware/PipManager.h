@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "middleware/BinderRole.h"
+#include "middleware/Lookup.h"
 
 // Rows: the PIP manager's methods. setListener and disconnect name the listener's binder.
 #define PIPMANAGER_METHODS(M, X)                                                                   \
@@ -70,7 +71,8 @@ public:
 
 class PipManager : public virtual RefBase {
 public:
-    // Null when the service is not registered (one look, no waiting).
+    // Null when the service is not registered (one look, no waiting). A connection lost with
+    // its service is looked up again at the next call.
     static sp<PipManager> connect();
     // 0 when the service took the listener.
     status_t setListener(const sp<PipManagerListener>& listener);
@@ -80,9 +82,9 @@ public:
 
 private:
     class Client;
-    explicit PipManager(const sp<IPipManager>& c);
+    explicit PipManager(const sp<middleware::ServiceConnection<IPipManager>>& c);
+    sp<middleware::ServiceConnection<IPipManager>> mConnection;
     Mutex mLock;
-    sp<IPipManager> mConnection;
     sp<Client> mClient;
 };
 
