@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -166,16 +165,21 @@ TEST_F(Supervisor, LogsAreBoundedAndKeepWholeLines) {
     EXPECT_LE(older.size(), 16384u + 61);
     EXPECT_GE(older.size(), 16384u);
     // Both files hold whole lines only, and together the newest lines without a gap.
-    std::regex line("line (\\d{5}) x{48}");
+    // "line NNNNN " and 48 x.
+    auto number = [](const std::string& l) {
+        bool ok = l.size() == 59 && l.compare(0, 5, "line ") == 0 && l[10] == ' ' &&
+                  l.find_first_not_of('x', 11) == std::string::npos &&
+                  l.find_first_not_of("0123456789", 5) == 10;
+        return ok ? std::stoi(l.substr(5, 5)) : -1;
+    };
     std::vector<int> numbers;
     for (const std::string& text : {older, current}) {
         std::istringstream in(text);
         std::string l;
         while (std::getline(in, l)) {
             if (l == "marker") continue;
-            std::smatch m;
-            ASSERT_TRUE(std::regex_match(l, m, line)) << "'" << l << "'";
-            numbers.push_back(std::stoi(m[1]));
+            ASSERT_GE(number(l), 0) << "'" << l << "'";
+            numbers.push_back(number(l));
         }
     }
     ASSERT_FALSE(numbers.empty());
