@@ -9,6 +9,7 @@
 // service is in the properties init.svc.NAME (running, restarting, stopped), init.pid.NAME and
 // init.restarts.NAME. SIGTERM or SIGINT stops every service, then init.
 //
+// Services log debug and above (BOARD_LOG_LEVEL=D) unless "log.tag" says otherwise.
 // A service definition holds one "arg WORD" line per argument of its command and any number of
 // "onrestart NAME" lines (NAME is restarted with it when it dies). It must belong to init's user
 // and be writable by no one else: it says what init runs.
@@ -274,6 +275,8 @@ void Init::start(Service& svc) {
         dup2(pipeFds[1], 1);
         dup2(pipeFds[1], 2);
         for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGCHLD}) signal(sig, SIG_DFL);
+        // The board's programs log debug and above unless log.tag says otherwise.
+        setenv("BOARD_LOG_LEVEL", "D", 1);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -1,11 +1,15 @@
 // The board's log level, set once at program start from the properties, as on Android:
-//   log.tag       V, D, I, W, E, F or S (silent): the level of every tag (default D);
+//   log.tag       V, D, I, W, E, F or S (silent): the level of every tag;
 //   log.tag.TAG   the level of one tag, whichever way it differs from log.tag.
-// liblog on a host would keep only info and above and knows no per-tag property, so its
-// minimum priority is lowered to the lowest level asked for, and a logger in front of its
-// stderr logger drops what a tag's own level does not let through.
+// Without log.tag the level is BOARD_LOG_LEVEL's (the board's init gives its programs D, as
+// logcat shows debug lines), else info: a tool run from a terminal prints its log there, and
+// debug lines would mix with its answers.
+// liblog on a host knows no per-tag property, so its minimum priority is set to the lowest
+// level asked for, and a logger in front of its stderr logger drops what a tag's own level does
+// not let through.
 #include <android/log.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -15,11 +19,13 @@
 
 namespace {
 
-constexpr int kDefaultLevel = ANDROID_LOG_DEBUG;
+constexpr int kDefaultLevel = ANDROID_LOG_INFO;  // liblog's own on a host
 constexpr char kGlobal[] = "log.tag";
+constexpr char kProgramDefault[] = "BOARD_LOG_LEVEL";
 
 struct Levels {
     int global = kDefaultLevel;
+    bool configured = false;  // a property or the environment said something
     std::map<std::string, int> tags;
 };
 
@@ -61,10 +67,16 @@ int parseLevel(const std::string& value) {
 
 void applyLogLevel() {
     auto* levels = new Levels;
+    const char* env = getenv(kProgramDefault);
+    if (env != nullptr && parseLevel(env) >= 0) {
+        levels->global = parseLevel(env);
+        levels->configured = true;
+    }
     const std::string prefix = std::string(kGlobal) + ".";
     for (const auto& [name, value] : hostprops::list()) {
         int level = parseLevel(value);
         if (level < 0) continue;  // an unknown letter leaves the default, as on Android
+        levels->configured = true;
         if (name == kGlobal) levels->global = level;
         else if (name.compare(0, prefix.size(), prefix) == 0 && name.size() > prefix.size())
             levels->tags[name.substr(prefix.size())] = level;
@@ -74,7 +86,7 @@ void applyLogLevel() {
     const Levels* old = gLevels;
     gLevels = levels;
     delete old;
-    __android_log_set_minimum_priority(lowest);
+    __android_log_set_minimum_priority(levels->configured ? lowest : ANDROID_LOG_DEFAULT);
     if (!levels->tags.empty()) __android_log_set_logger(filteredLogger);
 }
 
@@ -83,5 +95,6 @@ void applyLogLevel() {
 extern "C" int board_log_allows(int priority, const char* tag) {
     // A priority that is none of the levels is not ours to drop.
     if (priority < ANDROID_LOG_VERBOSE || priority > ANDROID_LOG_FATAL) return 1;
-    return gLevels == nullptr || priority >= levelOf(*gLevels, tag);
+    // Where nothing is configured, a back end of its own keeps printing everything.
+    return gLevels == nullptr || !gLevels->configured || priority >= levelOf(*gLevels, tag);
 }

@@ -187,6 +187,15 @@ TEST_F(Supervisor, LogsAreBoundedAndKeepWholeLines) {
     for (size_t i = 1; i < numbers.size(); ++i) ASSERT_EQ(numbers[i], numbers[i - 1] + 1) << i;
 }
 
+// The board's programs log debug and above (the log level's default for them).
+TEST_F(Supervisor, ServicesLogAtDebug) {
+    define("level", {"sh", "-c", "echo level=$BOARD_LOG_LEVEL; exec sleep 1000"});
+    startInit();
+    ASSERT_EQ(property_set("ctl.start", "level"), 0);
+    EXPECT_TRUE(until(5, [&] { return readFile(root / "/logs/level.log") == "level=D\n"; }))
+            << readFile(root / "/logs/level.log");
+}
+
 TEST_F(Supervisor, OnRestartTakesTheOtherServiceAlong) {
     define("uart", {"sleep", "1000"}, "onrestart daemon\n");
     define("daemon", {"sleep", "1000"});

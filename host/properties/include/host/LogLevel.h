@@ -1,5 +1,6 @@
-// The board's log level from the "log.tag" and "log.tag.TAG" properties. Every program of the
-// board applies it before main() (it is linked into each); tests may apply it again.
+// The board's log level from the "log.tag" and "log.tag.TAG" properties, and without log.tag
+// from the environment's BOARD_LOG_LEVEL (a letter; the board's init sets D for its programs).
+// Every program applies it before main() (it is linked into each); tests may apply it again.
 #pragma once
 
 #include <string>
@@ -9,7 +10,8 @@ namespace hostlog {
 // The priority a level letter stands for (V D I W E F/A S, either case); -1 for anything else.
 int parseLevel(const std::string& value);
 
-// Reads the properties and sets the process's log level. Call before other threads log.
+// Reads the properties and the environment and sets the process's log level. Call before other
+// threads log.
 void applyLogLevel();
 
 }  // namespace hostlog
