@@ -5,6 +5,10 @@
 #include <string>
 #include <unistd.h>
 
+#include <cutils/properties.h>
+
+#include "host/LogLevel.h"
+#include "testing/BoardRoot.h"
 #include "testing/Capture.h"
 
 using testing_support::captureStdout;
@@ -35,7 +39,24 @@ std::string expand(const Case& c) {
     return out;
 }
 
+// Every priority is printed at the level "log.tag V".
+class AllLevels {
+public:
+    AllLevels() {
+        property_set("log.tag", "V");
+        hostlog::applyLogLevel();
+    }
+    ~AllLevels() {
+        testing_support::ScopedBoardRoot none;
+        hostlog::applyLogLevel();
+    }
+
+private:
+    testing_support::ScopedBoardRoot mRoot;
+};
+
 TEST(LogStdout, WriteFormatsEachLine) {
+    AllLevels all;
     const Case cases[] = {
         {2, "T", "v", "|v\n", 'V', "T"},
         {3, "TvManager", "a\n\nb\n", "|a\n|\n|b\n", 'D', "TvManager"},
@@ -56,6 +77,22 @@ TEST(LogStdout, WriteFormatsEachLine) {
         std::string out = captureStdout([&] { EXPECT_EQ(__android_log_write(c.prio, c.tag, c.text.c_str()), 0); });
         EXPECT_EQ(out, expand(c)) << "prio " << c.prio << " text " << c.text.substr(0, 20);
     }
+}
+
+// tvprobe prints through this back end: the board's "log.tag" levels hold there too.
+TEST(LogStdout, LogTagLevelsHold) {
+    testing_support::ScopedBoardRoot root;
+    property_set("log.tag", "W");
+    property_set("log.tag.loud", "V");
+    hostlog::applyLogLevel();
+    std::string out = captureStdout([] {
+        __android_log_write(ANDROID_LOG_INFO, "quiet", "dropped");
+        __android_log_write(ANDROID_LOG_WARN, "quiet", "kept");
+        __android_log_write(ANDROID_LOG_VERBOSE, "loud", "kept too");
+    });
+    EXPECT_EQ(out, header('W', "quiet") + "kept\n" + header('V', "loud") + "kept too\n");
+    testing_support::ScopedBoardRoot none;
+    hostlog::applyLogLevel();
 }
 
 TEST(LogStdout, PaddingIsEightColumnsOnTheLeft) {

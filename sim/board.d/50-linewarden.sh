@@ -1,7 +1,8 @@
 # linewarden, the factory UART daemon: its UART "/dev/ttyS0" is one end of a pseudo-terminal
 # pair, the other end is where the production-line PC (a person's program) connects.
 uart_pc=$BOARD_ROOT/dev/ttyS0-pc
-start linewarden-uart socat -d -d \
+# A new pseudo-terminal pair is a new UART: linewarden starts again with it.
+start --onrestart linewarden linewarden-uart socat -d -d \
   "pty,raw,echo=0,link=$BOARD_ROOT/dev/ttyS0" \
   "pty,raw,echo=0,link=$uart_pc"
 wait_for 5 test -e "$BOARD_ROOT/dev/ttyS0" -a -e "$uart_pc"

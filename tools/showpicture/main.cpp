@@ -13,20 +13,26 @@ static bool number(const char* text, int* out) {
     return true;
 }
 
+static int usage(FILE* to, int status) {
+    fprintf(to, "usage: showpicture [--at X Y] [--] FILE.png\n"
+                "  shows the picture on the panel (centred, 30 px up, unless --at gives its corner)\n");
+    return status;
+}
+
 int main(int argc, char** argv) {
     bool at = false;
     int x = 0, y = 0;
     int arg = 1;
-    if (argc == 5 && strcmp(argv[1], "--at") == 0) {
-        if (!number(argv[2], &x) || !number(argv[3], &y)) {
-            fprintf(stderr, "showpicture: bad position\n");
-            return 2;
-        }
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) return usage(stdout, 0);
+    // "--" lets a file name that starts with '-' through; any other option is a mistake.
+    if (argc == 3 && strcmp(argv[1], "--") == 0) {
+        arg = 2;
+    } else if (argc == 5 && strcmp(argv[1], "--at") == 0) {
+        if (!number(argv[2], &x) || !number(argv[3], &y)) return usage(stderr, 2);
         at = true;
         arg = 4;
-    } else if (argc != 2) {
-        fprintf(stderr, "usage: %s [--at X Y] FILE.png\n", argv[0]);
-        return 2;
+    } else if (argc != 2 || argv[1][0] == '-') {
+        return usage(stderr, 2);
     }
     gr_surface picture = nullptr;
     int rc = res_create_surface_zelk(argv[arg], &picture);

@@ -19,11 +19,15 @@ char priorityLetter(int prio) {
 
 }  // namespace
 
+// The board's "log.tag" levels, where the program links them (every board program does).
+extern "C" int board_log_allows(int priority, const char* tag) __attribute__((weak));
+
 extern "C" {
 
 int __android_log_write(int prio, const char* tag, const char* text) {
     if (text == nullptr || text[0] == '\0') return 0;
     if (tag == nullptr) tag = "";
+    if (board_log_allows != nullptr && !board_log_allows(prio, tag)) return 0;
     const char letter = priorityLetter(prio);
     const int pid = getpid();
     const int tid = gettid();

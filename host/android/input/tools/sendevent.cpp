@@ -22,9 +22,14 @@ static bool number(const char* text, long min, long max, long* out) {
 
 int main(int argc, char** argv) {
     long type, code, value;
+    if (argc == 2 && strcmp(argv[1], "--help") == 0) {
+        printf("usage: sendevent DEVICE TYPE CODE VALUE\n"
+               "  writes one input event (numbers decimal or 0x hex) into the board's input device\n");
+        return 0;
+    }
     if (argc != 5 || !number(argv[2], 0, 0xFFFF, &type) || !number(argv[3], 0, 0xFFFF, &code) ||
         !number(argv[4], INT32_MIN, INT32_MAX, &value)) {
-        fprintf(stderr, "usage: %s DEVICE TYPE CODE VALUE\n", argv[0]);
+        fprintf(stderr, "usage: sendevent DEVICE TYPE CODE VALUE\n");
         return 2;
     }
     std::string path = board::path(argv[1]);

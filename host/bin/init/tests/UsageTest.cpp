@@ -37,6 +37,11 @@ TEST(Usage, HelpAndUnknownArguments) {
         {"scanmanager-call", "--help", 0},    {"scanmanager-call", "--bogus", 2},
         {"channelmanager-call", "--help", 0}, {"channelmanager-call", "--bogus", 2},
         {"timermanager-call", "--help", 0},   {"timermanager-call", "--bogus", 2},
+        {"bootenv", "--help", 0},         {"bootenv", "-x", 2},           {"bootenv", "", 2},
+        {"bootenv", "a b", 2},            {"showpicture", "--help", 0},   {"showpicture", "--bogus", 2},
+        {"showpicture", "", 2},           {"showpicture", "--at 1 x f.png", 2}, {"showpicture", "a.png b.png", 2},
+        {"sendevent", "--help", 0},       {"sendevent", "--bogus", 2},    {"sendevent", "/dev/input/event0 1 x 0", 2},
+        {"board-init", "--log-size", 2},  {"board-init", "--log-size 0", 2}, {"board-init", "--log-size 12x", 2},
     };
     for (const auto& c : cases) {
         testing_support::ScopedBoardRoot root;
