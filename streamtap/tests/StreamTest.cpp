@@ -82,6 +82,9 @@ protected:
         video.reset();
     }
 
+    // A DESCRIBE URL with the clip's size.
+    std::string clip_url() const { return server->url(".k=320&&k=240"); }
+
     // One SSRC and unbroken sequence numbers per track, and what was fed, in order, undamaged.
     void expect_fed_streams(const std::vector<peer::RtpPacket>& vps, const std::vector<peer::RtpPacket>& aps,
                             std::vector<Bytes>* nals_out = nullptr, std::vector<Bytes>* aus_out = nullptr);
@@ -124,7 +127,7 @@ TEST_F(Stream, ReceivedNalUnitsAndAacFramesMatchWhatWasFed) {
     peer::RtpReceiver arx;
     RtspClient c;
     ASSERT_TRUE(c.connect(server->port()));
-    ASSERT_EQ(c.request("DESCRIBE", server->url()).status, 200);
+    ASSERT_EQ(c.request("DESCRIBE", clip_url()).status, 200);
     peer::Response r = c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port()));
     ASSERT_EQ(r.status, 200);
     EXPECT_NE(r.headers["transport"].find("ssrc=0000000A"), std::string::npos);
@@ -172,8 +175,12 @@ TEST_F(Stream, AFailingClientCostsTheOthersNothing) {
     ASSERT_TRUE(c.connect(server->port()));
     ASSERT_EQ(c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port())).status, 200);
     ASSERT_EQ(c.request("SETUP", server->url("/trackID=2"), transport_for(arx.port())).status, 200);
-    H264RtpTransportSession::instance()->AddClient(first, 9, "255.255.255.255");
-    MP3RtpTransportSession::instance()->AddClient(first, 9, "255.255.255.255");
+    sockaddr_in broadcast{};
+    broadcast.sin_family = AF_INET;
+    broadcast.sin_port = htons(9);
+    broadcast.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    H264RtpTransportSession::instance()->AddClient(first, broadcast);
+    MP3RtpTransportSession::instance()->AddClient(first, broadcast);
     ASSERT_EQ(c.request("PLAY", server->url()).status, 200);
     EXPECT_TRUE(vrx.wait_for(100, 8000));
     EXPECT_TRUE(arx.wait_for(60, 8000));
@@ -184,7 +191,7 @@ TEST_F(Stream, AFailingClientCostsTheOthersNothing) {
 TEST_F(Stream, FfprobeSeesH264AndAac) {
     std::string out;
     int rc = peer::run_command("timeout -k 5 30 ffprobe -v error -rtsp_transport udp -show_entries "
-                               "stream=codec_name -of csv=p=0 '" + server->url() + "'",
+                               "stream=codec_name -of csv=p=0 '" + clip_url() + "'",
                                &out);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("h264"), std::string::npos) << out;
@@ -203,7 +210,7 @@ TEST_F(Stream, FfmpegDecodesBothTracks) {
     for (const Case& k : cases) {
         std::string out;
         int rc = peer::run_command(std::string("timeout -k 5 30 ffmpeg -nostdin -v error -rtsp_transport udp -i '") +
-                                       server->url() + "' -map " + k.map + " " + k.limit + " -f framecrc -",
+                                       clip_url() + "' -map " + k.map + " " + k.limit + " -f framecrc -",
                                    &out);
         EXPECT_EQ(rc, 0) << k.map << out.substr(0, 2000);
         size_t frames = 0;
@@ -261,16 +268,34 @@ TEST(Loop, CloseLeftByAnEarlierServerIsNotCarriedOver) {
     EXPECT_EQ(g_close_capture.load(), 0);
 }
 
-TEST(Loop, ConnectionLimitEndsTheProcess) {
+// The restart rule counts sessions that played: connections that only connect (a flood of
+// connect-and-reset) count for nothing; a session that played past the limit ends the process
+// when it ends.
+TEST(Loop, ConnectionLimitCountsSessionsThatPlayed) {
     std::atomic<uint8_t> run{1};
     rtsp_service_set_run_flag(&run);
     harness::Server server;
     ASSERT_TRUE(server.ok());
     server.transport()->m_first_connections.store(kRtspFirstConnectionLimit);
+    for (int i = 0; i < 200; ++i) {
+        RtspClient c;
+        ASSERT_TRUE(c.connect(server.port()));
+        linger l{1, 0};
+        setsockopt(c.fd(), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    }
     {
         RtspClient c;
         ASSERT_TRUE(c.connect(server.port()));
         ASSERT_EQ(c.request("OPTIONS", server.url()).status, 200);
+    }
+    EXPECT_TRUE(harness::eventually([&] { return server.transport()->conn_amount() == 0; }));
+    EXPECT_EQ(run.load(), 1) << "no session played";
+    EXPECT_EQ(server.transport()->m_first_connections.load(), kRtspFirstConnectionLimit);
+    {
+        RtspClient c;
+        ASSERT_TRUE(c.connect(server.port()));
+        ASSERT_EQ(c.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+        ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
         EXPECT_EQ(run.load(), 1);
     }
     EXPECT_TRUE(harness::eventually([&] { return run.load() == 0; }, 5000)) << "the last session ended";
