@@ -181,4 +181,25 @@ TEST_F(Server, UnknownMethodsAre501AndTheConnectionStays) {
     EXPECT_EQ(server.transport()->conn_amount(), 1);
 }
 
+// A client that sends its request slowly (or half of it and then nothing) holds only itself:
+// the others are answered meanwhile, and its own request is answered once it is whole.
+TEST_F(Server, ASlowClientHoldsOnlyItself) {
+    RtspClient slow, other;
+    ASSERT_TRUE(slow.connect(server.port(), "127.0.0.21"));
+    ASSERT_TRUE(other.connect(server.port(), "127.0.0.22"));
+    const std::string req = "OPTIONS " + server.url() + " RTSP/1.0\r\nCSeq: 4\r\n\r\n";
+    ASSERT_TRUE(slow.send_raw(req.substr(0, 20)));
+    for (size_t i = 20; i < 24; ++i) {
+        usleep(150000);
+        ASSERT_TRUE(slow.send_raw(req.substr(i, 1)));
+        // Well inside the 2 s a blocking read of the slow client's next byte would take.
+        ASSERT_TRUE(other.send_raw("OPTIONS " + server.url() + " RTSP/1.0\r\nCSeq: 1\r\n\r\n"));
+        EXPECT_EQ(other.read_response(1000).status, 200) << "byte " << i;
+    }
+    ASSERT_TRUE(slow.send_raw(req.substr(24)));
+    Response r = slow.read_response(1000);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers["cseq"], "4");
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -266,6 +267,87 @@ TEST(Loop, CloseLeftByAnEarlierServerIsNotCarriedOver) {
     EXPECT_EQ(harness::counters.video_close.load(), 0);
     EXPECT_EQ(harness::counters.audio_close.load(), 0);
     EXPECT_EQ(g_close_capture.load(), 0);
+}
+
+// With nobody left, a close asked for while following main opens nothing again: idle is idle.
+TEST(Loop, CloseFlagWithNobodyLeftReopensNothing) {
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    {
+        RtspClient c;
+        ASSERT_TRUE(c.connect(server.port()));
+        const std::string u = server.url(".k=640&&k=480&&k=sd&&k=main&&k=0&&k=0&&k=0&&k=followmain&&k=25");
+        ASSERT_EQ(c.request("DESCRIBE", u).status, 200);
+        ASSERT_EQ(c.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+        ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
+        ASSERT_TRUE(harness::eventually([] { return harness::counters.video_open == 1; }));
+        g_close_capture.store(1);
+        ASSERT_TRUE(harness::eventually([] { return harness::counters.video_close == 1; }, 3000));
+        // The player leaves as players do: TEARDOWN, and gone before the reply.
+        ASSERT_TRUE(c.send_raw("TEARDOWN " + server.url() + " RTSP/1.0\r\nCSeq: 9\r\n\r\n"));
+    }
+    ASSERT_TRUE(harness::eventually([&] { return server.transport()->conn_amount() == 0; }));
+    usleep(5000000);  // past the 4 s after which a re-open comes
+    EXPECT_EQ(harness::counters.video_open.load(), 1);
+    EXPECT_EQ(harness::counters.audio_open.load(), 1);
+    EXPECT_FALSE(server.transport()->video_open());
+}
+
+// The capture stopped for good (a PIP event without follow-main): the players are let go.
+TEST(Loop, CaptureStoppedForGoodEndsTheSessions) {
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    RtspClient a, b;
+    ASSERT_TRUE(a.connect(server.port(), "127.0.0.31"));
+    ASSERT_TRUE(b.connect(server.port(), "127.0.0.32"));
+    ASSERT_EQ(a.request("DESCRIBE", server.url(".k=640&&k=480")).status, 200);
+    ASSERT_EQ(g_follow_main.load(), 0);
+    ASSERT_EQ(a.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+    ASSERT_EQ(a.request("PLAY", server.url()).status, 200);
+    ASSERT_EQ(b.request("OPTIONS", server.url()).status, 200);
+    ASSERT_TRUE(harness::eventually([] { return harness::counters.video_open == 1; }));
+    g_close_capture.store(1);
+    EXPECT_TRUE(a.closed_by_server(4000));
+    EXPECT_TRUE(b.closed_by_server(1000));
+    EXPECT_TRUE(harness::eventually([&] { return server.transport()->conn_amount() == 0; }));
+    EXPECT_FALSE(server.transport()->capture_started());
+    // A new viewer starts the capture again.
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server.port(), "127.0.0.33"));
+    ASSERT_EQ(c.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+    ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
+    EXPECT_TRUE(harness::eventually([] { return harness::counters.video_open == 2; }));
+}
+
+// Connections that never play end after the timeout their replies advertise, so that silent
+// ones cannot lock viewers out; a playing session may stay silent (RTP flows the other way).
+TEST(Loop, SilentSessionsExpirePlayingOnesStay) {
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    server.transport()->set_session_timeout_s(1);
+    RtspClient player;
+    ASSERT_TRUE(player.connect(server.port(), "127.0.0.40"));
+    peer::Response r = player.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true)));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_NE(r.headers["session"].find(";timeout=1"), std::string::npos) << r.raw;
+    ASSERT_EQ(player.request("PLAY", server.url()).status, 200);
+    std::vector<std::unique_ptr<RtspClient>> silent;
+    for (int i = 1; i <= 4; ++i) {
+        silent.emplace_back(new RtspClient);
+        ASSERT_TRUE(silent.back()->connect(server.port(), "127.0.0.4" + std::to_string(i)));
+    }
+    ASSERT_TRUE(harness::eventually([&] { return server.transport()->conn_amount() == 5; }));
+    const auto start = std::chrono::steady_clock::now();
+    bool served = false;
+    while (!served && std::chrono::steady_clock::now() - start < std::chrono::seconds(1 + 2)) {
+        RtspClient viewer;
+        served = viewer.connect(server.port(), "127.0.0.49") && viewer.request("OPTIONS", server.url()).status == 200;
+        if (!served) usleep(200000);
+    }
+    EXPECT_TRUE(served) << "a sixth viewer within the timeout + 2 s";
+    for (auto& c : silent) EXPECT_TRUE(c->closed_by_server(100));
+    EXPECT_EQ(player.request("OPTIONS", server.url()).status, 200) << "the playing session stayed";
+    EXPECT_TRUE(server.transport()->capture_started());
 }
 
 // The restart rule counts sessions that played: connections that only connect (a flood of
