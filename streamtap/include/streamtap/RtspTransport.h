@@ -73,6 +73,13 @@ public:
     void set_session_timeout_s(int s) { m_session_timeout_s.store(s); }
     int session_timeout_s() const { return m_session_timeout_s.load(); }
     bool video_open() const { return m_video_open.load(); }
+    // One turn of the listen loop (waiting at most max_wait_ms); false when the loop is to end.
+    // With AddConnection, what the fuzz harness drives instead of the listen thread.
+    bool Turn(int max_wait_ms);
+    // A connected client as the listening socket would hand it over (the transport owns fd).
+    void AddConnection(int fd, const sockaddr_in& client);
+    // For the fuzz harness, which runs turns without Open: the loop counts as running.
+    void set_running_for_turns() { m_running.store(1); }
 
     cycle_buffer& h264_buffer() { return m_h264_buffer; }
     cycle_buffer& aac_buffer() { return m_aac_buffer; }
