@@ -139,7 +139,8 @@ public:
     void signalCallback(const void*, size_t) override {}
     void errorCallback(const void*, size_t) override {}
     void statusCallback(const void*, size_t) override {}
-    void serviceDiedCallback(const void*, size_t) override {}
+    // The service is gone: its handle is of no further use, the next DESCRIBE connects anew.
+    void serviceDiedCallback(const void*, size_t) override { closePipManager(); }
 };
 
 }  // namespace
