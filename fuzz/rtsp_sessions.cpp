@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 t->AddConnection(fds[0], from);  // owns fds[0] (or refuses and closes it)
                 client[k] = fds[1];
             }
-            if (n > 0 && write(client[k], data + i, n) < 0) {
+            if (n > 0 && send(client[k], data + i, n, MSG_NOSIGNAL) < 0) {
                 close(client[k]);
                 client[k] = -1;
             }
