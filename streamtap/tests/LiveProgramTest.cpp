@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cutils/properties.h>
@@ -415,7 +416,7 @@ TEST_F(LiveProgram, ViewersComingAndGoingCostTheOthersNothing) {
 
     const int seconds = 16;
     const std::string crc = root.path() + "/a.crc";
-    int a_rc = -1;
+    std::atomic<int> a_rc{-1};
     std::string a_out;
     std::thread a([&] {
         a_rc = peer::run_command("timeout -k 5 60 ffmpeg -nostdin -v error -rtsp_transport udp -i '" +
@@ -437,7 +438,7 @@ TEST_F(LiveProgram, ViewersComingAndGoingCostTheOthersNothing) {
     }
     a.join();
     EXPECT_GE(rounds, 4);
-    ASSERT_EQ(a_rc, 0) << a_out;
+    ASSERT_EQ(a_rc.load(), 0) << a_out;
     std::istringstream in(readFile(crc));
     std::string line;
     long frames = 0, last = -1, worst = 0;
