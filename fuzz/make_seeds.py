@@ -50,6 +50,30 @@ def rtsp_seeds():
     return seeds
 
 
+# Several RTSP clients at once: records of a client byte, a length byte and the bytes sent.
+def rtsp_sessions_seeds():
+    one = rtsp_seeds()
+
+    def send(client, data):
+        out = b""
+        for at in range(0, len(data), 255):
+            piece = data[at:at + 255]
+            out += bytes([client, len(piece)]) + piece
+        return out
+
+    def close(client):
+        return bytes([client | 8])
+
+    play = b"".join(one[k] for k in ("describe-query", "setup-video", "setup-audio", "play"))
+    return {
+        "two-players": send(0, play) + send(1, play) + send(0, one["teardown"]) + close(0) + send(1, one["get-parameter"]),
+        "six-clients": b"".join(send(k, one["options"]) for k in range(7)) + close(2) + send(6, one["options"]),
+        "same-address": send(0, play) + send(5, one["options"]) + send(0, one["options"]),
+        "pieces": send(3, one["describe-query"][:10]) + send(4, one["options"]) + send(3, one["describe-query"][10:]),
+        "body": send(0, b"SET_PARAMETER rtsp://h/vistrel RTSP/1.0\r\nCSeq: 1\r\nContent-Length: 4\r\n\r\nab\r\n"),
+    }
+
+
 # Factory UART: FF 33 L 03 command data K, L = 6 + len(data), K makes L..K sum to 0 (mod 256).
 def uart_frame(command, data=b"", protocol=3):
     body = bytes([6 + len(data), protocol, command]) + bytes(data)
@@ -578,6 +602,7 @@ def main():
     bindir, out = sys.argv[1], sys.argv[2]
     seeds = os.path.join(out, "seeds")
     write_all(os.path.join(seeds, "rtsp_request"), rtsp_seeds())
+    write_all(os.path.join(seeds, "rtsp_sessions"), rtsp_sessions_seeds())
     write_all(os.path.join(seeds, "uart_frame"), uart_seeds())
     # The same reads behind answers of a middleware: all done, all refused, gone, long texts.
     middleware = {}

@@ -21,6 +21,7 @@ RtspTransport* transport() {
         p->AddMediaSession(new AacMediaSession("aac", -1));
         auto* tr = new RtspTransport();
         tr->AddPresentation(p);
+        tr->set_parameter_set_wait_ms(0);  // no encoder here
         return tr;
     }();
     return t;

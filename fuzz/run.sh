@@ -13,6 +13,7 @@ shift 2
 # name  dictionary  max_len
 table="
 rtsp_request rtsp.dict 4096
+rtsp_sessions rtsp.dict 8192
 uart_frame uart.dict 2048
 uart_middleware uart.dict 2048
 parcel_read - 1024

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <mutex>
 
 #include "streamtap/Capture.h"
@@ -82,7 +83,25 @@ std::string h264_fmtp(int width, int height) {
                    "," + base64(g_learned_pps) + "; packetization-mode=1;";
         }
     }
-    return h264_parameter_sets(width);
+    // The fixed sets only where their picture size is the stream's: wrong sets are worse than
+    // none, since the stream repeats its own before each key picture.
+    if ((width == 480 && height == 320) || (width == 640 && height == 480) || (width == 320 && height == 240)) {
+        return h264_parameter_sets(width);
+    }
+    return "packetization-mode=1;";
+}
+
+bool h264_parameter_sets_known(int width, int height) {
+    std::lock_guard<std::mutex> g(g_learned_lock);
+    return width != 0 && width == g_learned_w && height == g_learned_h && !g_learned_sps.empty() &&
+           !g_learned_pps.empty();
+}
+
+void h264_forget_parameter_sets() {
+    std::lock_guard<std::mutex> g(g_learned_lock);
+    g_learned_sps.clear();
+    g_learned_pps.clear();
+    g_learned_w = g_learned_h = 0;
 }
 
 std::string aac_config_text(int sample_rate, int channels) {
@@ -160,8 +179,16 @@ int MediaPresentation::AddMediaSession(MediaSession* session) {
     return 1;
 }
 
+MediaPresentation::MediaPresentation(const std::string& name)
+    : m_name(name), m_origin_id(static_cast<unsigned long>(time(nullptr))) {}
+
 std::string MediaPresentation::GetSdp(const std::string& client_ip, int control) {
+    return GetSdp(client_ip, control, "0.0.0.0");
+}
+
+std::string MediaPresentation::GetSdp(const std::string& client_ip, int control, const std::string& origin_ip) {
     std::string s = "v=0\r\n";
+    s += "o=- " + std::to_string(m_origin_id) + " 1 IN IP4 " + origin_ip + "\r\n";
     s += "s=" + m_name + "\r\n";
     s += "c=IN IP4 " + client_ip + "\r\n";
     s += "t=0 0\r\n";

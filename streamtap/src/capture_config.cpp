@@ -13,6 +13,7 @@ std::atomic<int32_t> g_follow_main{0};
 std::atomic<int32_t> g_traveling_mode{0};
 std::atomic<uint8_t> g_debug_log{0};
 std::atomic<uint8_t> g_dump_to_usb{0};
+std::atomic<int32_t> g_capture_frame_rate{0};
 
 namespace {
 

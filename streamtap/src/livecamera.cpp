@@ -139,10 +139,24 @@ public:
     void signalCallback(const void*, size_t) override {}
     void errorCallback(const void*, size_t) override {}
     void statusCallback(const void*, size_t) override {}
-    void serviceDiedCallback(const void*, size_t) override {}
+    // The service is gone: its handle is of no further use, the next DESCRIBE connects anew.
+    void serviceDiedCallback(const void*, size_t) override { closePipManager(); }
 };
 
 }  // namespace
+
+bool capture_size_supported(int width, int height) {
+    bool listed = false;
+    for (const Resolution& r : kTravelingRes) listed = listed || (r.width == width && r.height == height);
+    if (!listed) return false;
+    if (width == 1920 && height == 1080) {
+        char platform[PROPERTY_VALUE_MAX];
+        memset(platform, 0, sizeof platform);
+        property_get("ro.board.platform", platform, "android");
+        if (strncmp(platform, "tamra", 5) == 0) return false;
+    }
+    return true;
+}
 
 int configure_live_capture(int width, int height, int camera_id, int traveling_mode, int sub_source,
                            int h264_dump, int audio_dump, int follow_main, int frame_rate) {
@@ -192,6 +206,7 @@ int Start_Video_Capture() {
     int h = 0;
     get_video_resolution(&w, &h);
     g_frame_rate = capture_saved_frame_rate;
+    g_capture_frame_rate.store(g_frame_rate);
     const int mode = g_traveling_mode.load();
     st_log_only(kCapture, "Start_Video_Capture--->g_resolution_width = %d \n", w);
     st_log_only(kCapture, "Start_Video_Capture--->g_resolution_height = %d \n", h);

@@ -31,8 +31,8 @@ void sig_usr(int sig) {
 
 int main_capture_video_open() {
     st_print("main_capture_video_open");
-    Start_Video_Capture();
-    return 0;
+    // The transport refuses a DESCRIBE whose capture does not start.
+    return Start_Video_Capture();
 }
 int main_capture_video_close() {
     st_print("main_capture_video_close");
@@ -50,10 +50,32 @@ int main_capture_audio_close() {
     return 0;
 }
 
+void usage(FILE* to) {
+    fprintf(to,
+            "usage: streamtap [-v | --help]\n"
+            "  Serves the TV picture and sound over RTSP on port 554 (rtsp://HOST:554/vistrel.QUERY)\n"
+            "  until SIGTERM.\n"
+            "  -v      print the version and exit\n"
+            "  --help  print this text and exit\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0) {
+            usage(stdout);
+            return 0;
+        }
+        // Words that are no option stay ignored, as they always were; an option we do not know is
+        // a mistake the caller should hear of before a server starts.
+        if (argv[i][0] == '-' && strcmp(argv[i], "-v") != 0) {
+            fprintf(stderr, "streamtap: unknown option %s\n", argv[i]);
+            usage(stderr);
+            return 2;
+        }
+    }
     st_log(kMain, "main");
     if (argc == 2 && strcmp(argv[1], "-v") == 0) {
         st_log(kMain, "\n vistrelap version:%s,\n", kVersion);

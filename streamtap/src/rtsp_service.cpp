@@ -145,6 +145,10 @@ void rtsp_service_create_with(capture_callback audio_open, capture_callback audi
     rtsp_service_set_video_clock(90000);
 }
 
+int rtsp_service_push_h264_at(const void* data, int length, int timestamp) {
+    return push_item(true, data, length, timestamp);
+}
+
 void rtsp_service_clear_run_flag() {
     std::atomic<uint8_t>* f = g_run_flag.load();
     if (f) f->store(0);

@@ -71,7 +71,13 @@ TEST(BinderFeed, TransactionsBecomeRtp) {
     ASSERT_TRUE(c.connect(554));
     ASSERT_EQ(c.request("SETUP", "rtsp://127.0.0.1:554/vistrel/trackID=1", transport_for(rx.port())).status, 200);
     ASSERT_EQ(c.request("PLAY", "rtsp://127.0.0.1:554/vistrel").status, 200);
-    usleep(100000);  // the pipeline starts behind the PLAY reply
+    // The pipeline starts behind the PLAY reply: its senders run once the capture is asked to open.
+    bool started = false;
+    for (int i = 0; i < 500 && !started; ++i) {
+        started = testing_support::readFile(root.path() + "/st.log").find("main_capture_video_open") != std::string::npos;
+        if (!started) usleep(10000);
+    }
+    ASSERT_TRUE(started) << testing_support::readFile(root.path() + "/st.log");
 
     Bytes sps = nal(0x67, 12), pps = nal(0x68, 5), idr = nal(0x65, 5000), p1 = nal(0x41, 900), p2 = nal(0x41, 1401);
     EXPECT_EQ(send_unit(service, 0, annexb({sps, pps, idr})), android::NO_ERROR);

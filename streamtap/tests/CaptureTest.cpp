@@ -193,6 +193,29 @@ TEST_F(Capture, PipEventsOneAndThreeCloseOthersDoNothing) {
     }
 }
 
+// The middleware restarts between two captures: the second reaches the new one (TV manager,
+// audio manager, PIP manager): no handle of the dead service is kept.
+TEST_F(Capture, AMiddlewareRestartIsReachedByTheNextCapture) {
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            sim.reset();
+            sim.reset(new child::Child({child::program("middleware-sim")}, root.path() + "/sim.log"));
+            for (int i = 0; i < 500 && !registered(); ++i) usleep(10000);
+            ASSERT_TRUE(registered());
+        }
+        clear_journals();
+        ASSERT_EQ(describe(640, 480, 5, 4, 2), 0);
+        EXPECT_EQ(Start_Video_Capture(), 0);
+        Close_Video_Capture();
+        const std::string mw = middleware();
+        EXPECT_TRUE(has(mw, "getCurrentMainInputSource")) << mw;
+        EXPECT_TRUE(has(mw, "setAudioCaptureSource 0 1")) << mw;
+        EXPECT_TRUE(has(mw, "setListener")) << mw;
+        EXPECT_TRUE(has(media(), "main-input-source=28")) << media();
+    }
+}
+
 TEST_F(Capture, EachDescribeReplacesThePipRegistration) {
     for (int i = 0; i < 3; ++i) ASSERT_EQ(describe(640, 480, 3, 1), 0);
     ASSERT_EQ(pip_send(2), 0);

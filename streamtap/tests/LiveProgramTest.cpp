@@ -8,7 +8,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cutils/properties.h>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -74,6 +77,70 @@ long fd_count(pid_t pid) {
     peer::run_command("ls /proc/" + std::to_string(pid) + "/fd | wc -l", &out);
     return std::atol(out.c_str());
 }
+
+Bytes base64_decode(const std::string& in) {
+    Bytes out;
+    unsigned v = 0;
+    int bits = 0;
+    for (char ch : in) {
+        const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* at = strchr(k, ch);
+        if (ch == '=' || ch == 0 || at == nullptr) break;
+        v = (v << 6) | static_cast<unsigned>(at - k);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<uint8_t>(v >> bits));
+        }
+    }
+    return out;
+}
+
+// Picture size from an H.264 sequence parameter set (Baseline/Main: no chroma fields).
+struct SpsReader {
+    Bytes rbsp;
+    size_t bit = 0;
+    explicit SpsReader(const Bytes& nal) {
+        for (size_t i = 1; i < nal.size(); ++i) {  // without the header byte, emulation bytes dropped
+            if (i >= 3 && nal[i] == 3 && nal[i - 1] == 0 && nal[i - 2] == 0) continue;
+            rbsp.push_back(nal[i]);
+        }
+    }
+    unsigned u(int n) {
+        unsigned v = 0;
+        for (int i = 0; i < n; ++i, ++bit) v = (v << 1) | ((rbsp.at(bit / 8) >> (7 - bit % 8)) & 1);
+        return v;
+    }
+    unsigned ue() {
+        int zeros = 0;
+        while (u(1) == 0) ++zeros;
+        return (1u << zeros) - 1 + u(zeros);
+    }
+    std::pair<int, int> size() {
+        const unsigned profile = u(8);
+        u(16);  // constraints, level
+        ue();   // id
+        EXPECT_TRUE(profile == 66 || profile == 77) << profile;
+        ue();  // log2_max_frame_num - 4
+        const unsigned poc = ue();
+        if (poc == 0) ue();
+        EXPECT_NE(poc, 1u);
+        ue();
+        u(1);
+        const unsigned w = ue() + 1, h = ue() + 1, frame_mbs_only = u(1);
+        if (!frame_mbs_only) u(1);
+        u(1);
+        unsigned l = 0, r = 0, t = 0, b = 0;
+        if (u(1)) {
+            l = ue();
+            r = ue();
+            t = ue();
+            b = ue();
+        }
+        return {static_cast<int>(w * 16 - 2 * (l + r)),
+                static_cast<int>((2 - frame_mbs_only) * (h * 16 - 2 * (t + b)))};
+    }
+};
 
 class LiveProgram : public ::testing::Test {
 protected:
@@ -273,6 +340,10 @@ TEST_F(LiveProgram, PipEventOneReopensInModeOneAndThreeOnlyCloses) {
                   0)
             << out;
         for (int i = 0; i < 500 && media().find("camera disconnect") == std::string::npos; ++i) usleep(10000);
+        // Stopped for good: the viewer is let go rather than left waiting for RTP.
+        if (!c.reopens) {
+            EXPECT_TRUE(cl.closed_by_server(5000)) << "event " << c.code;
+        }
         // The re-open comes two loop turns after the close: within a few seconds, or not at all.
         auto reopened = [&] {
             const std::string m = media();
@@ -327,6 +398,175 @@ TEST_F(LiveProgram, FiftyPlayCyclesLeaveDescriptorsThreadsAndMemoryAsTheyWere) {
     // program's exit (TearDown) stands for this bound.
     (void)rss0;
 #endif
+}
+
+// One viewer watches while others come and go as players do (TEARDOWN and gone at once): its
+// stream runs on without a gap at its size. After all have left the capture stays stopped and
+// the threads are as many as when idle.
+TEST_F(LiveProgram, ViewersComingAndGoingCostTheOthersNothing) {
+    start();
+    for (int k = 2; k <= 4; ++k) ASSERT_EQ(peer::run_command("ip addr add 127.0.0." + std::to_string(k) + "/32 dev lo"), 0);
+    const std::string probe = "timeout -k 2 15 ffprobe -v error -rtsp_transport udp -read_intervals %+0.3 "
+                              "-show_entries packet=pts -of csv '" + url("127.0.0.3", 640, 480, "sd") + "' >/dev/null";
+    // One viewer first: the binder and encoder threads a first capture leaves behind are idle ones.
+    ASSERT_EQ(peer::run_command(probe), 0);
+    for (int i = 0; i < 300 && media().rfind("camera disconnect") < media().rfind("camera connect"); ++i) usleep(10000);
+    usleep(300000);
+    const long idle_threads = proc_count(pid(), "Threads:");
+
+    const int seconds = 16;
+    const std::string crc = root.path() + "/a.crc";
+    std::atomic<int> a_rc{-1};
+    std::string a_out;
+    std::thread a([&] {
+        a_rc = peer::run_command("timeout -k 5 60 ffmpeg -nostdin -v error -rtsp_transport udp -i '" +
+                                     url("127.0.0.2", 1280, 720, "hd1") + "' -map 0:v -fps_mode passthrough -t " +
+                                     std::to_string(seconds) + " -f framecrc " + crc,
+                                 &a_out);
+    });
+    usleep(2500000);
+    int rounds = 0;
+    for (; rounds < 10 && a_rc == -1; ++rounds) {
+        std::string out;
+        // gst-launch stops on SIGINT with a TEARDOWN of its own.
+        EXPECT_EQ(peer::run_command(probe + " & timeout -s INT -k 2 2 gst-launch-1.0 -q rtspsrc location='" +
+                                        url("127.0.0.4", 640, 480, "sd") +
+                                        "' protocols=udp ! fakesink; wait %1",
+                                    &out),
+                  0)
+            << out;
+    }
+    a.join();
+    EXPECT_GE(rounds, 4);
+    ASSERT_EQ(a_rc.load(), 0) << a_out;
+    std::istringstream in(readFile(crc));
+    std::string line;
+    long frames = 0, last = -1, worst = 0;
+    while (std::getline(in, line)) {
+        long stream = 0, dts = 0, pts = 0, duration = 0, size = 0;
+        if (sscanf(line.c_str(), "%ld, %ld, %ld, %ld, %ld", &stream, &dts, &pts, &duration, &size) != 5) continue;
+        EXPECT_EQ(size, 1280 * 720 * 3 / 2) << "frame " << frames << " is not 1280x720";
+        if (last >= 0) worst = std::max(worst, pts - last);
+        last = pts;
+        ++frames;
+    }
+    EXPECT_GT(frames, seconds * 25 * 9 / 10) << "frames at 25 a second";
+    EXPECT_LE(worst, 2) << "a gap in the frames (in frame periods)";
+
+    // Nobody left: nothing comes back (a re-open would come within 4 s).
+    usleep(5000000);
+    const std::string m = media();
+    EXPECT_LT(m.rfind("recorder start"), m.rfind("recorder stop")) << m.substr(m.size() > 3000 ? m.size() - 3000 : 0);
+    EXPECT_LT(m.rfind("camera connect"), m.rfind("camera disconnect"));
+    EXPECT_EQ(proc_count(pid(), "Threads:"), idle_threads);
+}
+
+// No 200 with a video track that never plays: a size the capture cannot give, a URL without
+// the capture's values, a capture the camera refuses (a wrong unlock value).
+TEST_F(LiveProgram, ADescribeThatCannotGiveVideoIsRefused) {
+    start();
+    struct Case {
+        std::string url;
+        const char* key;
+        int status;
+    } cases[] = {
+        {url("127.0.0.1", 800, 600, "hd1"), nullptr, 405},
+        {"rtsp://127.0.0.1:554/vistrel", nullptr, 405},
+        {url("127.0.0.1", 640, 480, "hd1"), "0123456789", 503},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        if (c.key) {
+            ASSERT_EQ(property_set("hv.streamtap.travelkey", c.key), 0);
+        }
+        peer::RtspClient cl;
+        ASSERT_TRUE(cl.connect(554));
+        EXPECT_EQ(cl.request("DESCRIBE", c.url).status, c.status);
+        std::string out;
+        EXPECT_NE(peer::run_command("timeout -k 2 15 ffprobe -v error -rtsp_transport udp '" + c.url + "'", &out), 0);
+        EXPECT_NE(out.find(std::to_string(c.status)), std::string::npos) << "the viewer says why: " << out;
+    }
+    const std::string m = media();
+    EXPECT_LT(m.rfind("camera connect"), m.rfind("camera disconnect")) << "a refused capture is let go";
+}
+
+// The SDP gives the parameter sets of the stream the viewer receives (those of the running
+// capture for a second viewer) and an origin; RTP time follows the media.
+TEST_F(LiveProgram, SdpDescribesTheStreamAndRtpTimeFollowsTheMedia) {
+    start();
+    ASSERT_EQ(peer::run_command("ip addr add 127.0.0.2/32 dev lo"), 0);
+    peer::RtspClient cl;
+    ASSERT_TRUE(cl.connect(554));
+    const std::string u = url("127.0.0.1", 1280, 720, "hd1");
+    peer::Response d = cl.request("DESCRIBE", u);
+    ASSERT_EQ(d.status, 200);
+    EXPECT_EQ(d.body.compare(0, 8, "v=0\r\no=-"), 0) << d.body;
+    const size_t at = d.body.find("sprop-parameter-sets=");
+    ASSERT_NE(at, std::string::npos) << d.body;
+    const std::string sets = d.body.substr(at + 21, d.body.find(';', at) - at - 21);
+    const Bytes sps = base64_decode(sets.substr(0, sets.find(',')));
+    ASSERT_GT(sps.size(), 4u);
+    EXPECT_EQ(sps[0] & 0x1F, 7);
+    EXPECT_EQ(SpsReader(sps).size(), std::make_pair(1280, 720));
+    char level[8];
+    snprintf(level, sizeof level, "%02X%02X%02X", sps[1], sps[2], sps[3]);
+    EXPECT_NE(d.body.find(std::string("profile-level-id=") + level), std::string::npos) << d.body;
+
+    peer::RtpReceiver v, a;
+    ASSERT_EQ(cl.request("SETUP", u + "/trackID=1", transport_for(v.port())).status, 200);
+    ASSERT_EQ(cl.request("SETUP", u + "/trackID=2", transport_for(a.port())).status, 200);
+    ASSERT_EQ(cl.request("PLAY", u).status, 200);
+    // A second viewer asking another size gets the running capture's description.
+    {
+        peer::RtspClient second;
+        ASSERT_TRUE(second.connect(554, "127.0.0.2"));
+        peer::Response d2 = second.request("DESCRIBE", url("127.0.0.2", 640, 480, "sd"));
+        ASSERT_EQ(d2.status, 200);
+        EXPECT_NE(d2.body.find(sets), std::string::npos) << d2.body;
+    }
+    ASSERT_TRUE(a.wait_for(100, 10000));
+    ASSERT_TRUE(v.wait_for(100, 10000));
+    cl.request("TEARDOWN", u);
+    const std::vector<peer::RtpPacket> ap = a.packets();
+    for (size_t i = 1; i < ap.size(); ++i) {
+        ASSERT_EQ(static_cast<uint16_t>(ap[i - 1].seq + 1), ap[i].seq);
+        EXPECT_EQ(ap[i].ts - ap[i - 1].ts, 1024u) << "AAC frame " << i;
+    }
+    // Video: one time per picture, 3600 ticks apart at 25 pictures a second.
+    std::vector<uint32_t> times;
+    for (const peer::RtpPacket& p : v.packets()) {
+        if (times.empty() || times.back() != p.ts) times.push_back(p.ts);
+    }
+    ASSERT_GT(times.size(), 20u);
+    size_t regular = 0;
+    for (size_t i = 1; i < times.size(); ++i) regular += times[i] - times[i - 1] == 3600;
+    EXPECT_GE(regular * 10, (times.size() - 1) * 9) << regular << " of " << times.size() - 1;
+}
+
+// Five connections that say nothing: the sixth viewer gets in once theirs have timed out.
+TEST_F(LiveProgram, SilentConnectionsDoNotLockViewersOut) {
+    start();
+    std::vector<std::unique_ptr<peer::RtspClient>> silent;
+    for (int k = 2; k <= 7; ++k) ASSERT_EQ(peer::run_command("ip addr add 127.0.0." + std::to_string(k) + "/32 dev lo"), 0);
+    for (int k = 2; k <= 6; ++k) {
+        silent.emplace_back(new peer::RtspClient);
+        ASSERT_TRUE(silent.back()->connect(554, "127.0.0." + std::to_string(k)));
+    }
+    peer::RtspClient probe;
+    ASSERT_TRUE(probe.connect(554, "127.0.0.7"));
+    EXPECT_TRUE(probe.closed_by_server(2000)) << "a sixth connection is refused while five are open";
+    std::string out;
+    // The advertised timeout (10 s) + 2 s; ffprobe itself tries once.
+    const auto start_time = std::chrono::steady_clock::now();
+    int rc = -1;
+    while (rc != 0 && std::chrono::steady_clock::now() - start_time < std::chrono::seconds(12)) {
+        rc = peer::run_command("timeout -k 2 10 ffprobe -v error -rtsp_transport udp -show_entries stream=codec_name "
+                               "-of csv=p=0 '" + url("127.0.0.7", 640, 480, "sd") + "'",
+                               &out);
+        if (rc != 0) usleep(500000);
+    }
+    EXPECT_EQ(rc, 0) << out;
+    EXPECT_NE(out.find("h264"), std::string::npos) << out;
 }
 
 }  // namespace

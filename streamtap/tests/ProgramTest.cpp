@@ -31,6 +31,26 @@ TEST(Program, VersionBanner) {
     }
 }
 
+// Usage without starting anything; an unknown option is refused before a server starts.
+TEST(Program, HelpAndUnknownOptions) {
+    testing_support::ScopedBoardRoot root;
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {{{"--help"}, 0}, {{"-h"}, 0}, {{"-v", "--help"}, 0}, {{"--port=1"}, 2}, {{"x", "-q"}, 2}};
+    for (const Case& c : cases) {
+        std::vector<std::string> argv = {program("streamtap")};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(argv.back());
+        Child p(argv, root.path() + "/h.log");
+        EXPECT_EQ(p.wait(5000), c.code);
+        const std::string out = testing_support::readFile(root.path() + "/h.log");
+        EXPECT_NE(out.find("usage: streamtap"), std::string::npos) << out;
+        EXPECT_EQ(out.find("Begin listen"), std::string::npos) << "nothing started";
+        EXPECT_EQ(out.find("main"), std::string::npos) << out;
+    }
+}
+
 TEST(Program, SigtermEndsWithExitCodeZero) {
     std::string why;
     if (!private_network(&why)) GTEST_SKIP() << why;

@@ -213,14 +213,16 @@ TEST(RtspResponse, BytesOnTheWire) {
               "Content-Base: rtsp://h/vistrel\r\nContent-Type: application/sdp\r\nContent-Length: 5\r\n\r\nv=0\r\n");
 }
 
-TEST(RtspResponse, FailedWriteRaisesCloseCapture) {
+// A client that has gone (players close right after TEARDOWN) costs its own connection only:
+// the capture that others watch is not asked to close.
+TEST(RtspResponse, FailedWriteEndsThisConnectionOnly) {
     Conn c;
     close(c.peer);
     c.peer = -1;
     g_close_capture.store(0);
     EXPECT_FALSE(c.r->responseCmd(nullptr));
-    EXPECT_EQ(g_close_capture.load(), 1);
-    g_close_capture.store(0);
+    EXPECT_TRUE(c.r->write_failed());
+    EXPECT_EQ(g_close_capture.load(), 0);
 }
 
 TEST(RtspSessionIds, WrapAfterTheLast) {
@@ -246,14 +248,14 @@ TEST(Socket, DescriptorZeroIsASocket) {
     {
         sockaddr_in none{};
         RtspResponse r(0, none, none);
-        EXPECT_EQ(r.Send("ab", 2, 100000), 2);
+        EXPECT_EQ(r.tcp().Send("ab", 2, 100000), 2);
         char buf[4];
         EXPECT_EQ(read(sv[1], buf, sizeof buf), 2);
-        EXPECT_EQ(r.Recv(buf, 1, 50000), 0) << "silent peer: time-out";
-        r.Close();
-        EXPECT_EQ(r.descriptor(), -1);
-        EXPECT_EQ(r.Send("ab", 2, 100000), -1) << "closed";
-        r.Close();
+        EXPECT_EQ(r.tcp().Recv(buf, 1, 50000), 0) << "silent peer: time-out";
+        r.tcp().Close();
+        EXPECT_EQ(r.tcp().descriptor(), -1);
+        EXPECT_EQ(r.tcp().Send("ab", 2, 100000), -1) << "closed";
+        r.tcp().Close();
     }
     char after;
     EXPECT_LE(read(sv[1], &after, 1), 0) << "the peer sees the end";

@@ -33,11 +33,18 @@ const char* k480 = "profile-level-id=42401E; sprop-parameter-sets=Z0JAHqbB4KaEAA
                    "packetization-mode=1;";
 const char* k640 = "profile-level-id=42401E; sprop-parameter-sets=Z0JAHqbAoD2hAAADAAEAAAMAKA8QIuA=,aMpDiA==; "
                    "packetization-mode=1;";
+// No sets known for the size: none rather than another size's (the stream carries its own).
+const char* kNone = "packetization-mode=1;";
+
+// The origin line RFC 4566 requires, after the version.
+std::string origin(const MediaPresentation& p, const std::string& address = "0.0.0.0") {
+    return "o=- " + std::to_string(p.origin_id()) + " 1 IN IP4 " + address + "\r\n";
+}
 
 TEST_F(Sdp, WholeDescription) {
     set_video_resolution(640, 480);
-    EXPECT_EQ(p.GetSdp("192.0.2.10", 1),
-              std::string("v=0\r\ns=vistrel\r\nc=IN IP4 192.0.2.10\r\nt=0 0\r\na=control:*\r\n"
+    EXPECT_EQ(p.GetSdp("192.0.2.10", 1, "192.0.2.1"),
+              "v=0\r\n" + origin(p, "192.0.2.1") + std::string("s=vistrel\r\nc=IN IP4 192.0.2.10\r\nt=0 0\r\na=control:*\r\n"
                           "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 ") +
                   k640 +
                   "\r\na=control:trackID=1\r\n"
@@ -49,7 +56,7 @@ TEST_F(Sdp, WholeDescription) {
 TEST_F(Sdp, WithoutControl) {
     set_video_resolution(320, 240);
     EXPECT_EQ(p.GetSdp("127.0.0.1", 0),
-              std::string("v=0\r\ns=vistrel\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
+              "v=0\r\n" + origin(p) + std::string("s=vistrel\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\n"
                           "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 ") +
                   k320 +
                   "\r\nm=audio 0 RTP/AVP 98\r\na=rtpmap:98 MPEG4-GENERIC/48000/2\r\n"
@@ -59,8 +66,8 @@ TEST_F(Sdp, WithoutControl) {
 
 TEST_F(Sdp, ParameterSetsByWidth) {
     struct { int w, h; const char* text; } cases[] = {
-        {480, 320, k480}, {640, 480, k640}, {640, 100, k640}, {320, 240, k320}, {0, 0, k320},
-        {720, 576, k320}, {1280, 720, k320}, {1920, 1080, k320},
+        {480, 320, k480}, {640, 480, k640}, {640, 100, kNone}, {320, 240, k320}, {0, 0, kNone},
+        {720, 576, kNone}, {1280, 720, kNone}, {1920, 1080, kNone},
     };
     for (const auto& c : cases) {
         set_video_resolution(c.w, c.h);
@@ -75,13 +82,15 @@ TEST_F(Sdp, ParameterSetsTheEncoderSentStandForTheirSizeOnly) {
                             0, 0, 0, 1, 0x68, 0xCE, 0x3C, 0x80,              // PPS
                             0, 0, 0, 1, 0x65, 0x88, 0x84};                   // IDR
     set_video_resolution(1280, 720);
-    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find(k320), std::string::npos) << "nothing seen yet";
+    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find("a=fmtp:96 " + std::string(kNone) + "\r\n"),
+              std::string::npos)
+        << "nothing seen yet";
     streamtap_handle_unit(unit, sizeof unit);
     const std::string learned = "profile-level-id=42C01F; sprop-parameter-sets=Z0LAH9oB,aM48gA==; packetization-mode=1;";
     EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find("a=fmtp:96 " + learned + "\r\n"), std::string::npos)
         << p.GetMediaSession(0)->GetMediaSdp(96, 1);
     set_video_resolution(1280, 1080);
-    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find(k320), std::string::npos) << "another size";
+    EXPECT_EQ(p.GetMediaSession(0)->GetMediaSdp(96, 1).find("sprop"), std::string::npos) << "another size";
     set_video_resolution(640, 480);
     EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find(k640), std::string::npos);
     set_video_resolution(1280, 720);
@@ -90,7 +99,7 @@ TEST_F(Sdp, ParameterSetsTheEncoderSentStandForTheirSizeOnly) {
     set_video_resolution(640, 480);
     streamtap_handle_unit(unit, 18);
     set_video_resolution(1280, 720);
-    EXPECT_NE(p.GetMediaSession(0)->GetMediaSdp(96, 1).find(k320), std::string::npos);
+    EXPECT_EQ(p.GetMediaSession(0)->GetMediaSdp(96, 1).find("sprop"), std::string::npos);
 }
 
 TEST(SdpAac, ConfigText) {
@@ -103,7 +112,8 @@ TEST(SdpAac, ConfigText) {
 
 TEST(SdpPresentation, SessionsAndList) {
     MediaPresentation empty("vistrel");
-    EXPECT_EQ(empty.GetSdp("1.2.3.4", 1), "v=0\r\ns=vistrel\r\nc=IN IP4 1.2.3.4\r\nt=0 0\r\na=control:*\r\n");
+    EXPECT_EQ(empty.GetSdp("1.2.3.4", 1),
+              "v=0\r\n" + origin(empty) + "s=vistrel\r\nc=IN IP4 1.2.3.4\r\nt=0 0\r\na=control:*\r\n");
 
     MediaPresentation p("vistrel");
     EXPECT_EQ(p.AddMediaSession(new H264MediaSession("h264")), 1);

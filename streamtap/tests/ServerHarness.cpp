@@ -45,6 +45,8 @@ Server::Server() {
     cfg->m_audio_server_port = audio_port;
     set_session_id_counter(1880);
     if (rtsp_service_open(0) == 0) mPort = rtsp_service_port();
+    // No encoder behind these callbacks: DESCRIBE does not wait for its parameter sets.
+    if (mPort > 0) transport()->set_parameter_set_wait_ms(0);
 }
 
 Server::~Server() {

@@ -35,7 +35,9 @@ TEST_F(Server, OptionsAndDescribe) {
     EXPECT_EQ(r.headers["content-type"], "application/sdp");
     EXPECT_EQ(r.headers["content-base"], server.url(".k=640&&k=480"));
     EXPECT_EQ(r.body.size(), static_cast<size_t>(atoi(r.headers["content-length"].c_str())));
-    EXPECT_EQ(r.body.compare(0, 45, "v=0\r\ns=vistrel\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\na="), 0) << r.body;
+    EXPECT_EQ(r.body.compare(0, 8, "v=0\r\no=-"), 0) << r.body;
+    EXPECT_NE(r.body.find(" 1 IN IP4 127.0.0.1\r\ns=vistrel\r\nc=IN IP4 127.0.0.1\r\nt=0 0\r\na="), std::string::npos)
+        << r.body;
     EXPECT_NE(r.body.find("Z0JAHqbAoD2hAAADAAEAAAMAKA8QIuA="), std::string::npos) << "640 wide parameter sets";
 
     r = c.request("GET_PARAMETER", server.url());
@@ -48,7 +50,7 @@ TEST_F(Server, OptionsAndDescribe) {
 TEST_F(Server, SetupRegistersTracksAndPlayListsThem) {
     RtspClient c;
     ASSERT_TRUE(c.connect(server.port()));
-    ASSERT_EQ(c.request("DESCRIBE", server.url()).status, 200);
+    ASSERT_EQ(c.request("DESCRIBE", server.url(".k=640&&k=480")).status, 200);
     Response r = c.request("SETUP", server.url("/trackID=3"), transport_for(6000));
     EXPECT_EQ(r.raw, "RTSP/1.0 404 Stream Not Found\r\nCSeq: 2\r\n\r\n");
     r = c.request("SETUP", server.url("/trackID=2"), "Transport: RTP/AVP;unicast\r\n");
@@ -145,12 +147,59 @@ TEST_F(Server, PlayStartsAStoppedPipelineWithOthersConnected) {
     EXPECT_EQ(counters.video_open, 1) << "a running pipeline is not started again";
 }
 
-TEST_F(Server, UnknownMethodEndsTheSessionWithoutReply) {
+// What the server does not serve is refused with 501 and its CSeq; the connection stays. A body
+// is read by its length, not as the next request.
+TEST_F(Server, UnknownMethodsAre501AndTheConnectionStays) {
     RtspClient c;
     ASSERT_TRUE(c.connect(server.port()));
-    ASSERT_TRUE(c.send_raw("describe " + server.url() + " RTSP/1.0\r\nCSeq: 1\r\n\r\n"));
-    EXPECT_TRUE(c.closed_by_server());
-    EXPECT_TRUE(eventually([&] { return server.transport()->conn_amount() == 0; }));
+    const std::string u = server.url();
+    const std::string requests[] = {
+        "SET_PARAMETER " + u + " RTSP/1.0\r\nCSeq: 1\r\nContent-Type: text/parameters\r\nContent-Length: 9\r\n\r\n"
+        "volume: 1",
+        "ANNOUNCE " + u + " RTSP/1.0\r\nCSeq: 2\r\n\r\n",
+        "RECORD " + u + " RTSP/1.0\r\nCSeq: 3\r\n\r\n",
+        "describe " + u + " RTSP/1.0\r\nCSeq: 4\r\n\r\n",
+        "GET / HTTP/1.1\r\nHost: x\r\nCSeq: 5\r\n\r\n",
+    };
+    int cseq = 0;
+    for (const std::string& req : requests) {
+        SCOPED_TRACE(req.substr(0, 14));
+        ASSERT_TRUE(c.send_raw(req));
+        EXPECT_EQ(c.read_response().raw, "RTSP/1.0 501 Not Implemented\r\nCSeq: " + std::to_string(++cseq) + "\r\n\r\n");
+    }
+    // A body that looks like a request is no request.
+    const std::string body = "TEARDOWN " + u + " RTSP/1.0\r\nCSeq: 9\r\n\r\n";
+    ASSERT_TRUE(c.send_raw("GET_PARAMETER " + u + " RTSP/1.0\r\nCSeq: 6\r\nContent-Length: " +
+                           std::to_string(body.size()) + "\r\n\r\n" + body));
+    Response r = c.read_response();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers["cseq"], "6");
+    ASSERT_TRUE(c.send_raw("OPTIONS " + u + " RTSP/1.0\r\nCSeq: 7\r\n\r\n"));
+    r = c.read_response();
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers["cseq"], "7");
+    EXPECT_EQ(server.transport()->conn_amount(), 1);
+}
+
+// A client that sends its request slowly (or half of it and then nothing) holds only itself:
+// the others are answered meanwhile, and its own request is answered once it is whole.
+TEST_F(Server, ASlowClientHoldsOnlyItself) {
+    RtspClient slow, other;
+    ASSERT_TRUE(slow.connect(server.port(), "127.0.0.21"));
+    ASSERT_TRUE(other.connect(server.port(), "127.0.0.22"));
+    const std::string req = "OPTIONS " + server.url() + " RTSP/1.0\r\nCSeq: 4\r\n\r\n";
+    ASSERT_TRUE(slow.send_raw(req.substr(0, 20)));
+    for (size_t i = 20; i < 24; ++i) {
+        usleep(150000);
+        ASSERT_TRUE(slow.send_raw(req.substr(i, 1)));
+        // Well inside the 2 s a blocking read of the slow client's next byte would take.
+        ASSERT_TRUE(other.send_raw("OPTIONS " + server.url() + " RTSP/1.0\r\nCSeq: 1\r\n\r\n"));
+        EXPECT_EQ(other.read_response(1000).status, 200) << "byte " << i;
+    }
+    ASSERT_TRUE(slow.send_raw(req.substr(24)));
+    Response r = slow.read_response(1000);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.headers["cseq"], "4");
 }
 
 }  // namespace

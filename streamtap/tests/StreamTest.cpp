@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -82,6 +83,9 @@ protected:
         video.reset();
     }
 
+    // A DESCRIBE URL with the clip's size.
+    std::string clip_url() const { return server->url(".k=320&&k=240"); }
+
     // One SSRC and unbroken sequence numbers per track, and what was fed, in order, undamaged.
     void expect_fed_streams(const std::vector<peer::RtpPacket>& vps, const std::vector<peer::RtpPacket>& aps,
                             std::vector<Bytes>* nals_out = nullptr, std::vector<Bytes>* aus_out = nullptr);
@@ -124,7 +128,7 @@ TEST_F(Stream, ReceivedNalUnitsAndAacFramesMatchWhatWasFed) {
     peer::RtpReceiver arx;
     RtspClient c;
     ASSERT_TRUE(c.connect(server->port()));
-    ASSERT_EQ(c.request("DESCRIBE", server->url()).status, 200);
+    ASSERT_EQ(c.request("DESCRIBE", clip_url()).status, 200);
     peer::Response r = c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port()));
     ASSERT_EQ(r.status, 200);
     EXPECT_NE(r.headers["transport"].find("ssrc=0000000A"), std::string::npos);
@@ -172,8 +176,12 @@ TEST_F(Stream, AFailingClientCostsTheOthersNothing) {
     ASSERT_TRUE(c.connect(server->port()));
     ASSERT_EQ(c.request("SETUP", server->url("/trackID=1"), transport_for(vrx.port())).status, 200);
     ASSERT_EQ(c.request("SETUP", server->url("/trackID=2"), transport_for(arx.port())).status, 200);
-    H264RtpTransportSession::instance()->AddClient(first, 9, "255.255.255.255");
-    MP3RtpTransportSession::instance()->AddClient(first, 9, "255.255.255.255");
+    sockaddr_in broadcast{};
+    broadcast.sin_family = AF_INET;
+    broadcast.sin_port = htons(9);
+    broadcast.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+    H264RtpTransportSession::instance()->AddClient(first, broadcast);
+    MP3RtpTransportSession::instance()->AddClient(first, broadcast);
     ASSERT_EQ(c.request("PLAY", server->url()).status, 200);
     EXPECT_TRUE(vrx.wait_for(100, 8000));
     EXPECT_TRUE(arx.wait_for(60, 8000));
@@ -184,7 +192,7 @@ TEST_F(Stream, AFailingClientCostsTheOthersNothing) {
 TEST_F(Stream, FfprobeSeesH264AndAac) {
     std::string out;
     int rc = peer::run_command("timeout -k 5 30 ffprobe -v error -rtsp_transport udp -show_entries "
-                               "stream=codec_name -of csv=p=0 '" + server->url() + "'",
+                               "stream=codec_name -of csv=p=0 '" + clip_url() + "'",
                                &out);
     EXPECT_EQ(rc, 0) << out;
     EXPECT_NE(out.find("h264"), std::string::npos) << out;
@@ -203,7 +211,7 @@ TEST_F(Stream, FfmpegDecodesBothTracks) {
     for (const Case& k : cases) {
         std::string out;
         int rc = peer::run_command(std::string("timeout -k 5 30 ffmpeg -nostdin -v error -rtsp_transport udp -i '") +
-                                       server->url() + "' -map " + k.map + " " + k.limit + " -f framecrc -",
+                                       clip_url() + "' -map " + k.map + " " + k.limit + " -f framecrc -",
                                    &out);
         EXPECT_EQ(rc, 0) << k.map << out.substr(0, 2000);
         size_t frames = 0;
@@ -261,16 +269,115 @@ TEST(Loop, CloseLeftByAnEarlierServerIsNotCarriedOver) {
     EXPECT_EQ(g_close_capture.load(), 0);
 }
 
-TEST(Loop, ConnectionLimitEndsTheProcess) {
+// With nobody left, a close asked for while following main opens nothing again: idle is idle.
+TEST(Loop, CloseFlagWithNobodyLeftReopensNothing) {
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    {
+        RtspClient c;
+        ASSERT_TRUE(c.connect(server.port()));
+        const std::string u = server.url(".k=640&&k=480&&k=sd&&k=main&&k=0&&k=0&&k=0&&k=followmain&&k=25");
+        ASSERT_EQ(c.request("DESCRIBE", u).status, 200);
+        ASSERT_EQ(c.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+        ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
+        ASSERT_TRUE(harness::eventually([] { return harness::counters.video_open == 1; }));
+        g_close_capture.store(1);
+        ASSERT_TRUE(harness::eventually([] { return harness::counters.video_close == 1; }, 3000));
+        // The player leaves as players do: TEARDOWN, and gone before the reply.
+        ASSERT_TRUE(c.send_raw("TEARDOWN " + server.url() + " RTSP/1.0\r\nCSeq: 9\r\n\r\n"));
+    }
+    ASSERT_TRUE(harness::eventually([&] { return server.transport()->conn_amount() == 0; }));
+    usleep(5000000);  // past the 4 s after which a re-open comes
+    EXPECT_EQ(harness::counters.video_open.load(), 1);
+    EXPECT_EQ(harness::counters.audio_open.load(), 1);
+    EXPECT_FALSE(server.transport()->video_open());
+}
+
+// The capture stopped for good (a PIP event without follow-main): the players are let go.
+TEST(Loop, CaptureStoppedForGoodEndsTheSessions) {
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    RtspClient a, b;
+    ASSERT_TRUE(a.connect(server.port(), "127.0.0.31"));
+    ASSERT_TRUE(b.connect(server.port(), "127.0.0.32"));
+    ASSERT_EQ(a.request("DESCRIBE", server.url(".k=640&&k=480")).status, 200);
+    ASSERT_EQ(g_follow_main.load(), 0);
+    ASSERT_EQ(a.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+    ASSERT_EQ(a.request("PLAY", server.url()).status, 200);
+    ASSERT_EQ(b.request("OPTIONS", server.url()).status, 200);
+    ASSERT_TRUE(harness::eventually([] { return harness::counters.video_open == 1; }));
+    g_close_capture.store(1);
+    EXPECT_TRUE(a.closed_by_server(4000));
+    EXPECT_TRUE(b.closed_by_server(1000));
+    EXPECT_TRUE(harness::eventually([&] { return server.transport()->conn_amount() == 0; }));
+    EXPECT_FALSE(server.transport()->capture_started());
+    // A new viewer starts the capture again.
+    RtspClient c;
+    ASSERT_TRUE(c.connect(server.port(), "127.0.0.33"));
+    ASSERT_EQ(c.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+    ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
+    EXPECT_TRUE(harness::eventually([] { return harness::counters.video_open == 2; }));
+}
+
+// Connections that never play end after the timeout their replies advertise, so that silent
+// ones cannot lock viewers out; a playing session may stay silent (RTP flows the other way).
+TEST(Loop, SilentSessionsExpirePlayingOnesStay) {
+    harness::Server server;
+    ASSERT_TRUE(server.ok());
+    server.transport()->set_session_timeout_s(1);
+    RtspClient player;
+    ASSERT_TRUE(player.connect(server.port(), "127.0.0.40"));
+    peer::Response r = player.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true)));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_NE(r.headers["session"].find(";timeout=1"), std::string::npos) << r.raw;
+    ASSERT_EQ(player.request("PLAY", server.url()).status, 200);
+    std::vector<std::unique_ptr<RtspClient>> silent;
+    for (int i = 1; i <= 4; ++i) {
+        silent.emplace_back(new RtspClient);
+        ASSERT_TRUE(silent.back()->connect(server.port(), "127.0.0.4" + std::to_string(i)));
+    }
+    ASSERT_TRUE(harness::eventually([&] { return server.transport()->conn_amount() == 5; }));
+    const auto start = std::chrono::steady_clock::now();
+    bool served = false;
+    while (!served && std::chrono::steady_clock::now() - start < std::chrono::seconds(1 + 2)) {
+        RtspClient viewer;
+        served = viewer.connect(server.port(), "127.0.0.49") && viewer.request("OPTIONS", server.url()).status == 200;
+        if (!served) usleep(200000);
+    }
+    EXPECT_TRUE(served) << "a sixth viewer within the timeout + 2 s";
+    for (auto& c : silent) EXPECT_TRUE(c->closed_by_server(100));
+    EXPECT_EQ(player.request("OPTIONS", server.url()).status, 200) << "the playing session stayed";
+    EXPECT_TRUE(server.transport()->capture_started());
+}
+
+// The restart rule counts sessions that played: connections that only connect (a flood of
+// connect-and-reset) count for nothing; a session that played past the limit ends the process
+// when it ends.
+TEST(Loop, ConnectionLimitCountsSessionsThatPlayed) {
     std::atomic<uint8_t> run{1};
     rtsp_service_set_run_flag(&run);
     harness::Server server;
     ASSERT_TRUE(server.ok());
     server.transport()->m_first_connections.store(kRtspFirstConnectionLimit);
+    for (int i = 0; i < 200; ++i) {
+        RtspClient c;
+        ASSERT_TRUE(c.connect(server.port()));
+        linger l{1, 0};
+        setsockopt(c.fd(), SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    }
     {
         RtspClient c;
         ASSERT_TRUE(c.connect(server.port()));
         ASSERT_EQ(c.request("OPTIONS", server.url()).status, 200);
+    }
+    EXPECT_TRUE(harness::eventually([&] { return server.transport()->conn_amount() == 0; }));
+    EXPECT_EQ(run.load(), 1) << "no session played";
+    EXPECT_EQ(server.transport()->m_first_connections.load(), kRtspFirstConnectionLimit);
+    {
+        RtspClient c;
+        ASSERT_TRUE(c.connect(server.port()));
+        ASSERT_EQ(c.request("SETUP", server.url("/trackID=1"), transport_for(peer::free_port(true))).status, 200);
+        ASSERT_EQ(c.request("PLAY", server.url()).status, 200);
         EXPECT_EQ(run.load(), 1);
     }
     EXPECT_TRUE(harness::eventually([&] { return run.load() == 0; }, 5000)) << "the last session ended";

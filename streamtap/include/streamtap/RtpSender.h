@@ -14,7 +14,8 @@
 #include "streamtap/Lock.h"
 #include "streamtap/cycle_buffer.h"
 
-class RtspSession;
+// The SSRC every RTP packet of both senders carries.
+constexpr uint32_t kRtpSsrc = 10;
 
 constexpr int kRtpPacketBuffer = 1500;
 constexpr int kH264MaxPiece = 1400;
@@ -34,16 +35,12 @@ void write_rtp_header(uint8_t* p, uint8_t second, uint16_t seq, uint32_t ts, uin
 // RTP timestamp step of one item; updates reference and RTP timestamp, true when it advanced.
 bool rtp_timestamp_step(uint32_t stamp, uint32_t& reference, uint32_t& rtp_ts, uint32_t clock);
 
-struct ClientInfo {
-    int port;
-    std::string ip;
-};
-
 class RtpSenderBase {
 public:
     virtual ~RtpSenderBase();
-    void AddClient(const RtspSession* session, int port, const std::string& ip);
-    void RemoveClient(const RtspSession* session);
+    // Destinations come from the transport; `owner` is its key for the later removal.
+    void AddClient(const void* owner, const sockaddr_in& destination);
+    void RemoveClient(const void* owner);
     void CloseThread();
     void set_buffer(cycle_buffer* b) { m_buffer = b; }
     void set_reference_stamp(uint32_t s) { m_reference.store(s); }
@@ -63,7 +60,7 @@ protected:
     std::atomic<int> m_running{1};
     std::thread m_thread;
     cycle_buffer* m_buffer = nullptr;
-    std::map<const RtspSession*, ClientInfo> m_clients;
+    std::map<const void*, sockaddr_in> m_clients;
     std::vector<sockaddr_in> m_sending_addr;
     std::atomic<uint8_t> m_dirty{0};
     std::atomic<uint32_t> m_reference{0};

@@ -22,6 +22,12 @@ public:
 
     void open_capture();
     void close_capture();
+    // One medium at a time; the video open's result is kept (0: started).
+    void open_video();
+    void open_audio();
+    void close_video();
+    void close_audio();
+    int last_video_open_result() const { return m_last_video_open.load(); }
     void SetTVParameterDefault() { m_pip_cfg.SetTVParameterDefault(); }
 
     void set_timestamp(int32_t stamp, int is_video);
@@ -35,6 +41,7 @@ public:
     std::string local_server_ip();
     void set_local_server_ip(const std::string& ip);
 
+    std::atomic<int> m_last_video_open{0};
     std::atomic<uint32_t> m_video_clock{0};
     std::atomic<uint32_t> m_audio_clock{0};
     int32_t m_video_payload_type = 96;

@@ -17,6 +17,13 @@ public:
     virtual int GetBufferSize() const { return m_buffer_size; }
 
     int descriptor() const { return m_fd; }
+    // Takes an accepted connection: its descriptor and both ends' addresses.
+    void adopt(int fd, const sockaddr_in& local, const sockaddr_in& peer) {
+        m_fd = fd;
+        m_local = local;
+        m_peer = peer;
+        m_open = 1;
+    }
     // The descriptor was closed elsewhere: forget it without closing it again.
     void forget_descriptor() { m_fd = -1; m_open = 0; }
     // End with an orderly close (FIN) so that a reply just written still reaches the peer.
@@ -39,6 +46,10 @@ public:
     Tcp() : Socket(1500) {}
     ~Tcp() override;
     void Close() override;
+    void adopt_connected(int fd, const sockaddr_in& local, const sockaddr_in& peer) {
+        adopt(fd, local, peer);
+        m_connected = 1;
+    }
 
 protected:
     int m_connected = 0;

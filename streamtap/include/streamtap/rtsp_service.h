@@ -51,6 +51,8 @@ uint8_t dump_h264_enabled();
 // 48 kHz audio, 90 kHz video.
 void rtsp_service_create_with(capture_callback audio_open, capture_callback audio_close,
                               capture_callback video_open, capture_callback video_close);
+// One H.264 item with a given stamp (the frame buffers' milliseconds; 0 is now).
+int rtsp_service_push_h264_at(const void* data, int length, int timestamp);
 // Clears main's run flag (the transport's connection limit ends the process).
 void rtsp_service_clear_run_flag();
 int rtsp_service_port();  // the listening port (tests open on port 0)
