@@ -48,6 +48,7 @@ public:
 
     std::unordered_map<pid_t, Own> own;
     std::vector<Incoming> stack;
+    int calls = 0;  // transactions of this thread in progress (nested ones wait in the outer)
 
     ~Impl() {
         for (auto& o : own) close(o.second.fd);
@@ -94,6 +95,19 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
         own.erase(it);
     }
     if (peer->dead()) return -1;
+    if (calls == 1) {
+        // Channels to processes that died meanwhile go before another one is opened: a
+        // long-lived thread calls many short-lived peers. Only when no outer call of this
+        // thread may still be reading one of them.
+        for (auto o = own.begin(); o != own.end();) {
+            if (o->second.peer->dead()) {
+                close(o->second.fd);
+                o = own.erase(o);
+            } else {
+                ++o;
+            }
+        }
+    }
     const int fd = wire::openChannel(peer->path(), wire::kCallChannel, peer->pid(), nullptr, uid);
     if (fd < 0) {
         runtime::peerDied(peer);
@@ -302,6 +316,11 @@ void IPCThreadState::shutdown() {}
 
 status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& data,
                                   Parcel* reply, uint32_t flags) {
+    struct InProgress {
+        int& n;
+        explicit InProgress(int& calls) : n(calls) { n++; }
+        ~InProgress() { n--; }
+    } inProgress(mImpl->calls);
     if (data.errorCheck() != NO_ERROR) return data.errorCheck();
     const bool oneway = (flags & IBinder::FLAG_ONEWAY) != 0;
     Parcel fakeReply;
