@@ -154,28 +154,7 @@ void ThreadPool::loop() {
 
         gPoolBusy.fetch_add(1);
         parkIfExiting();
-        if (ev.data.ptr == nullptr) {
-            uint64_t v = 0;
-            if (::read(mWorkEvent, &v, sizeof(v)) == sizeof(v)) {
-                mArmed.fetch_sub(1);
-                std::function<void()> fn;
-                {
-                    Lock l(mWorkLock, Rank::Work);
-                    if (!mWork.empty()) {
-                        fn = std::move(mWork.front());
-                        mWork.pop_front();
-                    }
-                }
-                if (fn) fn();
-            }
-        } else {
-            mArmed.fetch_sub(1);
-            Channel* ch = static_cast<Channel*>(ev.data.ptr);
-            {
-                lockorder::Held order(Rank::Handover);
-                std::lock_guard<std::mutex> l(ch->handover);
-            }
-            runChannel(ch);
+        while (handle(&ev)) {
         }
         gPoolBusy.fetch_sub(1);
         {
@@ -185,11 +164,38 @@ void ThreadPool::loop() {
     }
 }
 
-void ThreadPool::runChannel(Channel* ch) {
+bool ThreadPool::handle(epoll_event* ev) {
+    if (ev->data.ptr == nullptr) {
+        uint64_t v = 0;
+        if (::read(mWorkEvent, &v, sizeof(v)) != sizeof(v)) return false;  // another took it
+        mArmed.fetch_sub(1);
+        std::function<void()> fn;
+        {
+            Lock l(mWorkLock, Rank::Work);
+            if (!mWork.empty()) {
+                fn = std::move(mWork.front());
+                mWork.pop_front();
+            }
+        }
+        if (fn) fn();
+        return false;
+    }
+    mArmed.fetch_sub(1);
+    Channel* ch = static_cast<Channel*>(ev->data.ptr);
+    {
+        lockorder::Held order(Rank::Handover);
+        std::lock_guard<std::mutex> l(ch->handover);
+    }
+    return runChannel(ch, ev);
+}
+
+bool ThreadPool::runChannel(Channel* ch, epoll_event* next) {
     // After a call the caller's next one usually follows at once: this thread stays on the
-    // channel and reads it directly, as long as nothing else could be left waiting meanwhile
-    // (another pool thread waits on the set, or nothing is armed there); it goes back when
-    // that no longer holds, or when the caller stays quiet a while.
+    // channel and reads it directly while another pool thread waits on the set for the other
+    // channels. With none waiting there (a full pool) it looks at the set itself now and then,
+    // which costs less than handing every call back: what is ready there is taken next, and
+    // this channel goes back. It goes back too when the caller stays quiet a while.
+    auto looked = std::chrono::steady_clock::now();
     runtime::Message msg;
     bool ok = runtime::readMessage(ch->fd, &msg);
     for (;;) {
@@ -198,20 +204,26 @@ void ThreadPool::runChannel(Channel* ch) {
             epoll_ctl(mEpoll, EPOLL_CTL_DEL, ch->fd, nullptr);
             close(ch->fd);
             mChannels.remove(ch);
-            return;
+            return false;
         }
         if (msg.h.kind != wire::TRANSACTION) {
             rearm(ch);
-            return;
+            return false;
         }
         if ((msg.h.flags & IBinder::FLAG_ONEWAY) != 0) {
             runtime::serve(ch->fd, ch->pid, ch->uid, &msg, rearm, ch);
-            return;
+            return false;
         }
         runtime::serve(ch->fd, ch->pid, ch->uid, &msg, nullptr, nullptr);
         if (mIdle.load() == 0 && mArmed.load() != 0) {
-            rearm(ch);
-            return;
+            const auto now = std::chrono::steady_clock::now();
+            if (now - looked >= kLookEvery) {
+                looked = now;
+                if (epoll_wait(mEpoll, next, 1, 0) == 1) {
+                    rearm(ch);
+                    return true;
+                }
+            }
         }
         // Not busy while it waits: exit need not wait for a caller that stays quiet.
         gPoolBusy.fetch_sub(1);
@@ -220,7 +232,7 @@ void ThreadPool::runChannel(Channel* ch) {
         gPoolBusy.fetch_add(1);
         if (got == 0) {
             rearm(ch);
-            return;
+            return false;
         }
         parkIfExiting();
         ok = got > 0;

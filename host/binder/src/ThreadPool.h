@@ -3,9 +3,11 @@
 #pragma once
 
 #include <stdint.h>
+#include <sys/epoll.h>
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -70,7 +72,9 @@ private:
 
     void spawn();
     void loop();
-    void runChannel(Channel* ch);  // serves a call channel that epoll handed this thread
+    // Serves what epoll handed this thread; true when *ev is another event to handle next.
+    bool handle(epoll_event* ev);
+    bool runChannel(Channel* ch, epoll_event* next);
     void arm(Channel* ch, int op);
     static void rearm(void* ch);
 
@@ -82,9 +86,11 @@ private:
     size_t mMaxThreads = kDefaultMaxThreads;
     size_t mSpawned = 0;
     std::atomic<size_t> mIdle{0};  // threads waiting on the set; written under mLock
-    // Channels (and work) armed in the set: a thread that stays on its caller's channel while
-    // none waits on the set lets nothing wait only when nothing else can arrive there.
+    // Channels (and work) armed in the set. With none armed, a thread that stays on its
+    // caller's channel while none waits on the set leaves nothing waiting; with some, it looks
+    // at the set every kLookEvery.
     std::atomic<int> mArmed{0};
+    static constexpr std::chrono::microseconds kLookEvery{200};
 
     Mutex mAsyncLock;  // Rank::Async
     std::unordered_map<uint64_t, AsyncQueue> mAsync;
