@@ -253,12 +253,14 @@ void Endpoint::accept(IoItem* listener) {
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) {
                 // Out of descriptors: the connection stays queued, and the listener would
-                // wake this loop at once again.
-                ALOGE("cannot accept a binder connection: %s", strerror(errno));
+                // wake this loop at once again. Said once until an accept succeeds.
+                if (!mOutOfFds) ALOGE("cannot accept a binder connection: %s", strerror(errno));
+                mOutOfFds = true;
                 usleep(10 * 1000);
             }
             break;
         }
+        mOutOfFds = false;
         pid_t pid = 0;
         uid_t uid = 0;
         if (!wire::peerAllowed(fd, &pid, &uid)) {

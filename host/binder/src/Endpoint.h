@@ -101,6 +101,7 @@ private:
     // and the pids whose endpoint files are to go.
     std::unordered_set<IoItem*> mWaiting;
     std::vector<std::pair<pid_t, int>> mReap;  // pid, checks left
+    bool mOutOfFds = false;
     TrackedSet<IoItem> mItems;
 };
 
