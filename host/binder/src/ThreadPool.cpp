@@ -1,6 +1,6 @@
 // The thread pool. A thread that answered a call reads that channel itself for the caller's
-// next one (two system calls a call, no hand-over) while another thread waits on the set, or
-// while nothing else is armed there.
+// next one (two system calls a call, no hand-over) while another thread waits on the set; in a
+// full pool it looks at the set itself now and then (see runChannel).
 #include "ThreadPool.h"
 
 #include <pthread.h>
