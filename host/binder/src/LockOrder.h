@@ -52,10 +52,25 @@ inline Held::~Held() {}
 
 }  // namespace lockorder
 
-// The timed scoped lock (as in the platform's runtime on the board), checked against the order.
+// A scoped lock checked against the order. The runtime holds its locks for moments, several
+// times a call: without the board's timing of every hold.
 class Lock {
 public:
-    Lock(Mutex& mutex, Rank rank) : mOrder(rank), mHeld(mutex) {}
+    Lock(Mutex& mutex, Rank rank) : mOrder(rank), mMutex(mutex) { mMutex.lock(); }
+    ~Lock() { mMutex.unlock(); }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+private:
+    lockorder::Held mOrder;
+    Mutex& mMutex;
+};
+
+// The timed scoped lock (as in the platform's runtime on the board: a hold of seconds is
+// reported), for a lock held while waiting on a peer's socket.
+class TimedLock {
+public:
+    TimedLock(Mutex& mutex, Rank rank) : mOrder(rank), mHeld(mutex) {}
 
 private:
     lockorder::Held mOrder;

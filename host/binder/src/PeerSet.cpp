@@ -40,7 +40,7 @@ bool Peer::dropControl(int fd) {
 }
 
 bool Peer::send(const wire::MsgHeader& h) {
-    Lock l(mWriteLock, Rank::PeerWrite);
+    TimedLock l(mWriteLock, Rank::PeerWrite);
     if (mDead.load() || mControlFds.empty()) return false;
     const int fd = mControlFds.front();
     if (wire::sendAll(fd, &h, sizeof(h))) return true;

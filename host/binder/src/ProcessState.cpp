@@ -26,7 +26,9 @@ std::mutex gProcessLock;
 
 namespace runtime {
 
-ProcessState::Impl* process() {
+std::atomic<ProcessState::Impl*> gImpl{nullptr};
+
+ProcessState::Impl* makeProcess() {
     ProcessState* p = gProcess.load(std::memory_order_acquire);
     if (p == nullptr) p = ProcessState::self().get();
     return BinderRuntime::impl(p);
@@ -49,11 +51,13 @@ sp<ProcessState> ProcessState::self() {
         p = new ProcessState;
         p->incStrong(nullptr);
         gProcess.store(p, std::memory_order_release);
+        runtime::gImpl.store(p->mImpl, std::memory_order_release);
         // A child forked later is another process: it starts binder afresh under its own pid
         // (the parent's state is left behind, not torn down: its threads are not in the child).
         static bool once = [] {
             pthread_atfork(nullptr, nullptr, [] {
                 gProcess.store(nullptr);
+                runtime::gImpl.store(nullptr);
                 runtime::forgetThreadState();
             });
             return true;

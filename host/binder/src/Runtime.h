@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 
 #include <binder/IPCThreadState.h>
@@ -15,8 +16,13 @@ namespace runtime {
 
 // ProcessState.cpp: this process's state, made on first use; or null when there is none yet
 // (for destructors, which must not start binder).
-ProcessState::Impl* process();
 ProcessState::Impl* processIfAny();
+ProcessState::Impl* makeProcess();
+extern std::atomic<ProcessState::Impl*> gImpl;  // set once made; null again in a forked child
+inline ProcessState::Impl* process() {
+    ProcessState::Impl* p = gImpl.load(std::memory_order_acquire);
+    return p != nullptr ? p : makeProcess();
+}
 
 // Process.cpp: `peer` is gone (see ProcessState::Impl::peerDied).
 void peerDied(const std::shared_ptr<Peer>& peer);
