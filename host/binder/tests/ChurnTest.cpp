@@ -154,19 +154,24 @@ TEST(Churn, StaleEndpointsGoAtTheNextStart) {
         Child gone([] { pause(); });
         dead = gone.pid();
     }
+    // Socket files nobody listens on: one of a process that is gone, one of a live process.
+    auto socketFile = [](const std::string& path) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (path.size() >= sizeof(addr.sun_path)) return false;
+        path.copy(addr.sun_path, path.size());
+        const bool ok = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+        close(fd);
+        return ok;
+    };
     const std::string stale = dir + "/" + std::to_string(dead);
-    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    ASSERT_LT(stale.size(), sizeof(addr.sun_path));
-    stale.copy(addr.sun_path, stale.size());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)), 0);
-    close(fd);
-    // Not endpoints, or a live process's: they stay.
+    ASSERT_TRUE(socketFile(stale));
+    const std::string live = dir + "/" + std::to_string(getppid());
+    ASSERT_TRUE(socketFile(live));
+    // Not an endpoint: it stays.
     const std::string other = dir + "/notes";
     { std::ofstream(other) << "x"; }
-    const std::string live = dir + "/" + std::to_string(getppid());
-    { std::ofstream(live) << "x"; }
 
     testing_support::ScopedServiceManager sm;
     ASSERT_TRUE(sm.ready());
