@@ -1,5 +1,7 @@
 // Round trips between two processes: binder calls beside a raw AF_UNIX ping-pong that does the
 // same work, measured in alternating batches within one run; per-round ratios and their median.
+// Then N callers at once: N client threads against a raw peer with one server thread per
+// caller, and against the binder service's pool.
 #include <binder/Binder.h>
 #include <binder/IPCThreadState.h>
 #include <binder/IServiceManager.h>
@@ -21,10 +23,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/BoardPath.h"
@@ -93,7 +99,7 @@ bool writeAll(int fd, const void* a, size_t na, const void* b = nullptr, size_t 
 
 // Answers a header-sized request with a header-sized reply, or with a header and kBig freshly
 // filled bytes when the request's first byte is 1.
-void rawPeer(int fd) {
+void rawServe(int fd) {
     std::vector<char> big(kBig);
     char req[kHeader];
     while (readAll(fd, req, sizeof(req))) {
@@ -105,11 +111,23 @@ void rawPeer(int fd) {
             break;
         }
     }
+}
+
+void rawPeer(int fd) {
+    rawServe(fd);
+    _exit(0);
+}
+
+// One server thread per caller, as many as `fds`.
+void rawPool(const std::vector<int>& fds) {
+    std::vector<std::thread> threads;
+    for (int fd : fds) threads.emplace_back(rawServe, fd);
+    for (std::thread& t : threads) t.join();
     _exit(0);
 }
 
 // What was started, for every way out (signals included).
-pid_t gChildren[3];
+pid_t gChildren[4];
 int gChildCount = 0;
 char gRoot[64] = {};
 
@@ -152,14 +170,23 @@ struct Options {
     int emptyBatch = 2000;
     int bigBatch = 100;
     int cpu = -1;
+    std::vector<int> callers{1, 4, 16};
+    int concurrentBatch = 500;
 };
+
+constexpr int kMaxCallers = 64;
 
 void usage(FILE* to) {
     fprintf(to,
             "usage: binder_bench [--rounds N] [--empty-batch N] [--big-batch N] [--cpu N]\n"
+            "                    [--callers N,N,...] [--concurrent-batch N]\n"
             "Alternates batches of raw AF_UNIX round trips and binder calls (an empty call, a\n"
             "256 KiB reply) between two processes; prints per-call medians and, per kind, the\n"
-            "median of the per-round ratios binder / raw. --cpu pins every process to one CPU.\n");
+            "median of the per-round ratios binder / raw. --cpu pins every process to one CPU.\n"
+            "Then, for each number of callers (default 1,4,16; 0 for none), that many threads\n"
+            "make empty calls at once, --concurrent-batch each per batch (default 500), against a\n"
+            "raw peer with one server thread per caller and against the binder service; prints\n"
+            "the throughputs and the median of the per-round ratios binder / raw.\n");
 }
 
 // 0: parsed; 1: --help; 2: bad arguments.
@@ -167,10 +194,27 @@ int parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; i++) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") return 1;
+        if (a == "--callers") {
+            if (i + 1 >= argc) return 2;
+            o->callers.clear();
+            const std::string list = argv[++i];
+            size_t at = 0;
+            while (at <= list.size()) {
+                const size_t comma = std::min(list.find(',', at), list.size());
+                const std::string item = list.substr(at, comma - at);
+                char* end = nullptr;
+                const long v = strtol(item.c_str(), &end, 10);
+                if (item.empty() || *end != '\0' || v < 0 || v > kMaxCallers) return 2;
+                if (v > 0) o->callers.push_back(static_cast<int>(v));
+                at = comma + 1;
+            }
+            continue;
+        }
         int* target = a == "--rounds"        ? &o->rounds
                       : a == "--empty-batch" ? &o->emptyBatch
                       : a == "--big-batch"   ? &o->bigBatch
                       : a == "--cpu"         ? &o->cpu
+                      : a == "--concurrent-batch" ? &o->concurrentBatch
                                              : nullptr;
         if (target == nullptr || i + 1 >= argc) return 2;
         char* end = nullptr;
@@ -192,6 +236,61 @@ double batch(int n, Call call) {
     }
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / n;
 }
+
+// Threads that run one batch together when told: caller i runs body(i).
+class Callers {
+public:
+    explicit Callers(int n) {
+        for (int i = 0; i < n; i++) mThreads.emplace_back([this, i] { loop(i); });
+    }
+    ~Callers() {
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            mQuit = true;
+        }
+        mCond.notify_all();
+        for (std::thread& t : mThreads) t.join();
+    }
+    // Seconds from the start until the last caller is done; negative when a call failed.
+    double run(const std::function<bool(int)>& body) {
+        std::unique_lock<std::mutex> l(mLock);
+        mBody = &body;
+        mLeft = static_cast<int>(mThreads.size());
+        mFailed = false;
+        const auto start = Clock::now();
+        mGeneration++;
+        mCond.notify_all();
+        mDone.wait(l, [this] { return mLeft == 0; });
+        const double secs = std::chrono::duration<double>(Clock::now() - start).count();
+        return mFailed ? -1 : secs;
+    }
+
+private:
+    void loop(int i) {
+        uint64_t seen = 0;
+        std::unique_lock<std::mutex> l(mLock);
+        for (;;) {
+            mCond.wait(l, [&] { return mQuit || mGeneration != seen; });
+            if (mQuit) return;
+            seen = mGeneration;
+            const std::function<bool(int)>* body = mBody;
+            l.unlock();
+            const bool ok = (*body)(i);
+            l.lock();
+            if (!ok) mFailed = true;
+            if (--mLeft == 0) mDone.notify_all();
+        }
+    }
+
+    std::mutex mLock;
+    std::condition_variable mCond, mDone;
+    std::vector<std::thread> mThreads;
+    const std::function<bool(int)>* mBody = nullptr;
+    uint64_t mGeneration = 0;
+    int mLeft = 0;
+    bool mFailed = false;
+    bool mQuit = false;
+};
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -246,6 +345,24 @@ int main(int argc, char** argv) {
     }
     close(pair[1]);
     const int rawFd = pair[0];
+    // The raw side of the concurrent case: a peer with one server thread per caller.
+    const int maxCallers =
+            opt.callers.empty() ? 0 : *std::max_element(opt.callers.begin(), opt.callers.end());
+    std::vector<int> rawCallerFds, rawServerFds;
+    for (int i = 0; i < maxCallers; i++) {
+        int p[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, p) != 0) {
+            stopAll();
+            return 1;
+        }
+        rawCallerFds.push_back(p[0]);
+        rawServerFds.push_back(p[1]);
+    }
+    if (maxCallers > 0 && forkChild() == 0) {
+        for (int fd : rawCallerFds) close(fd);
+        rawPool(rawServerFds);
+    }
+    for (int fd : rawServerFds) close(fd);
     if (forkChild() == 0) {
         execl(sm.c_str(), "servicemanager", static_cast<char*>(nullptr));
         _exit(127);
@@ -330,6 +447,64 @@ int main(int argc, char** argv) {
         printf("  %-14s raw %8.2f us  binder %8.2f us  binder/raw median %.2f (rounds %.2f-%.2f)\n",
                k.name, median(k.rawNs) / 1000, median(k.binderNs) / 1000, median(k.ratios),
                *range.first, *range.second);
+    }
+
+    // N callers at once: throughput of each side in alternating batches, per round.
+    if (!opt.callers.empty()) {
+        printf("%d callers at once, %d empty calls each per batch; median of the rounds:\n",
+               static_cast<int>(opt.callers.size()), opt.concurrentBatch);
+        printf("  (callers: %s)\n", [&] {
+            std::string list;
+            for (int n : opt.callers) list += (list.empty() ? "" : ",") + std::to_string(n);
+            return list;
+        }().c_str());
+    }
+    for (int n : opt.callers) {
+        Callers callers(n);
+        const int calls = opt.concurrentBatch;
+        const std::function<bool(int)> raw = [&](int i) {
+            char buf[kHeader] = {};
+            for (int k = 0; k < calls; k++) {
+                if (!writeAll(rawCallerFds[static_cast<size_t>(i)], buf, sizeof(buf)) ||
+                    !readAll(rawCallerFds[static_cast<size_t>(i)], buf, sizeof(buf))) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const std::function<bool(int)> bnd = [&](int) {
+            for (int k = 0; k < calls; k++) {
+                if (!binderEmpty()) return false;
+            }
+            return true;
+        };
+        std::vector<double> rawRate, binderRate, ratios;
+        for (int round = 0; round <= opt.rounds; round++) {
+            double r, b;
+            if (round % 2 == 0) {
+                r = callers.run(raw);
+                b = callers.run(bnd);
+            } else {
+                b = callers.run(bnd);
+                r = callers.run(raw);
+            }
+            if (r < 0 || b < 0) {
+                fprintf(stderr, "binder_bench: a call of %d callers failed\n", n);
+                service.clear();
+                stopAll();
+                return 1;
+            }
+            if (round == 0) continue;
+            const double total = static_cast<double>(n) * calls;
+            rawRate.push_back(total / r);
+            binderRate.push_back(total / b);
+            ratios.push_back(r / b);
+        }
+        const auto range = std::minmax_element(ratios.begin(), ratios.end());
+        printf("  %2d caller%s  raw %8.1f kcalls/s  binder %8.1f kcalls/s  binder/raw median %.2f "
+               "(rounds %.2f-%.2f)\n",
+               n, n == 1 ? " " : "s", median(rawRate) / 1000, median(binderRate) / 1000,
+               median(ratios), *range.first, *range.second);
     }
     service.clear();
     stopAll();

@@ -15,7 +15,7 @@
 #include <binder/Parcel.h>
 #include <binder/ProcessState.h>
 
-#include "ProcessImpl.h"
+#include "LockOrder.h"
 
 namespace android {
 

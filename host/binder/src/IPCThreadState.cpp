@@ -48,6 +48,7 @@ public:
 
     std::unordered_map<pid_t, Own> own;
     std::vector<Incoming> stack;
+    int calls = 0;  // transactions of this thread in progress (nested ones wait in the outer)
 
     ~Impl() {
         for (auto& o : own) close(o.second.fd);
@@ -84,7 +85,7 @@ void forgetThreadState() { tThread.state = nullptr; }
 }  // namespace runtime
 
 int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
-    auto it = own.find(peer->pid);
+    auto it = own.find(peer->pid());
     if (it != own.end()) {
         if (it->second.peer == peer) {
             *uid = it->second.uid;
@@ -93,25 +94,38 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
         close(it->second.fd);  // a channel to an earlier process of that pid
         own.erase(it);
     }
-    if (peer->dead.load()) return -1;
-    const int fd = wire::openChannel(peer->path, wire::kCallChannel, peer->pid, nullptr, uid);
+    if (peer->dead()) return -1;
+    if (calls == 1) {
+        // Channels to processes that died meanwhile go before another one is opened: a
+        // long-lived thread calls many short-lived peers. Only when no outer call of this
+        // thread may still be reading one of them.
+        for (auto o = own.begin(); o != own.end();) {
+            if (o->second.peer->dead()) {
+                close(o->second.fd);
+                o = own.erase(o);
+            } else {
+                ++o;
+            }
+        }
+    }
+    const int fd = wire::openChannel(peer->path(), wire::kCallChannel, peer->pid(), nullptr, uid);
     if (fd < 0) {
         runtime::peerDied(peer);
         return -1;
     }
-    own[peer->pid] = Own{peer, fd, *uid, {}};
+    own[peer->pid()] = Own{peer, fd, *uid, {}};
     return fd;
 }
 
 IPCThreadState::Impl::Own* IPCThreadState::Impl::channelTo(const std::shared_ptr<Peer>& peer) {
-    auto it = own.find(peer->pid);
+    auto it = own.find(peer->pid());
     return it != own.end() && it->second.peer == peer ? &it->second : nullptr;
 }
 
 void IPCThreadState::Impl::dropOwn(const std::shared_ptr<Peer>& peer) {
     if (Own* o = channelTo(peer)) {
         close(o->fd);
-        own.erase(peer->pid);
+        own.erase(peer->pid());
     }
 }
 
@@ -176,7 +190,7 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
     Parcel* const data = oneway ? owned.get() : &local;
     const status_t err = adopt(msg, data);
     if (oneway && hadObjects) ack(fd);  // the sender may let go of them now
-    sp<BBinder> target = err == NO_ERROR ? p->localObject(msg->h.target) : nullptr;
+    sp<BBinder> target = err == NO_ERROR ? p->objects().localObject(msg->h.target) : nullptr;
     if (err != NO_ERROR) ALOGW("refused a malformed transaction from pid %d", pid);
 
     if (oneway) {
@@ -184,9 +198,9 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
             if (rearm != nullptr) rearm(rearmArg);
             return;
         }
-        ProcessState::Impl::AsyncCall call{target, code, flags, std::move(owned), pid, uid};
+        AsyncCall call{target, code, flags, std::move(owned), pid, uid};
         target.clear();
-        p->dispatchAsync(std::move(call), msg->h.target, rearm, rearmArg);
+        p->pool().dispatchAsync(std::move(call), msg->h.target, rearm, rearmArg);
         return;
     }
 
@@ -293,11 +307,7 @@ void IPCThreadState::flushCommands() {
 void IPCThreadState::joinThreadPool(bool /*isMain*/) {
     ProcessState::Impl* p = runtime::process();
     p->ensureEndpoint();
-    {
-        Lock l(p->lock, Rank::Endpoint);
-        p->idle++;
-    }
-    p->poolLoop();
+    p->pool().join();
 }
 
 void IPCThreadState::stopProcess(bool /*immediate*/) {}
@@ -306,6 +316,11 @@ void IPCThreadState::shutdown() {}
 
 status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& data,
                                   Parcel* reply, uint32_t flags) {
+    struct InProgress {
+        int& n;
+        explicit InProgress(int& calls) : n(calls) { n++; }
+        ~InProgress() { n--; }
+    } inProgress(mImpl->calls);
     if (data.errorCheck() != NO_ERROR) return data.errorCheck();
     const bool oneway = (flags & IBinder::FLAG_ONEWAY) != 0;
     Parcel fakeReply;
@@ -324,7 +339,7 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
     bool own = false;
     if (!oneway) {
         for (auto it = mImpl->stack.rbegin(); it != mImpl->stack.rend(); ++it) {
-            if (it->pid == peer->pid) {
+            if (it->pid == peer->pid()) {
                 fd = it->fd;
                 peerUid = it->uid;
                 break;
@@ -373,7 +388,7 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
         }
         if (msg.h.kind == wire::TRANSACTION) {
             // The callee calls back while it serves this call: served here, as the driver does.
-            runtime::serve(fd, peer->pid, peerUid, &msg, nullptr, nullptr);
+            runtime::serve(fd, peer->pid(), peerUid, &msg, nullptr, nullptr);
         } else if (msg.h.kind == wire::ACK && own) {
             mImpl->acked(peer);  // of an earlier one-way call
         }

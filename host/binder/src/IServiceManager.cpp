@@ -2,8 +2,14 @@
 // program serves, and defaultServiceManager().
 #include <binder/IServiceManager.h>
 
+#include <pthread.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include <log/log.h>
 
@@ -12,6 +18,9 @@
 #include <binder/ProcessState.h>
 #include <utils/Mutex.h>
 #include <utils/String8.h>
+
+#include "Runtime.h"
+#include "ThreadPool.h"
 
 #undef LOG_TAG
 #define LOG_TAG "ServiceManager"
@@ -33,7 +42,102 @@ useconds_t lookupPauseUs() {
     return 1000000;
 }
 
+// What this process published, for the service manager that follows one that died: a
+// restarted service manager starts empty, and each process publishes its own again.
+class Published {
+public:
+    static Published& self() {
+        static Published* const* current = [] {
+            static Published* p = new Published;
+            // A forked child publishes only what it adds itself (the parent's entries are left
+            // behind, not released: their objects are the parent's).
+            pthread_atfork(nullptr, nullptr, [] { p = new Published; });
+            return &p;
+        }();
+        return **current;
+    }
+
+    void add(const String16& name, const sp<IBinder>& service, bool allowIsolated) {
+        std::lock_guard<std::mutex> l(mLock);
+        mServices[String8(name).string()] = Entry{service, allowIsolated, boardRoot()};
+    }
+
+    // The service manager died: once another one answers, everything goes to it (from a thread
+    // of its own, since nothing here may wait for it).
+    void serviceManagerDied() {
+        {
+            std::lock_guard<std::mutex> l(mLock);
+            if (mServices.empty() || mRejoining) return;
+            mRejoining = true;
+        }
+        std::thread([this] { rejoin(); }).detach();
+    }
+
+private:
+    struct Entry {
+        sp<IBinder> binder;
+        bool allowIsolated;
+        std::string root;  // the board root it was published in
+    };
+
+    static std::string boardRoot() {
+        const char* r = getenv("BOARD_ROOT");
+        return r != nullptr ? r : "";
+    }
+
+    void rejoin() {
+        for (;;) {
+            usleep(kRejoinPauseUs);
+            if (ThreadPool::exiting()) return;
+            sp<IServiceManager> sm = defaultServiceManager();
+            sp<IBinder> smBinder = sm != nullptr ? IInterface::asBinder(sm) : nullptr;
+            if (smBinder == nullptr || smBinder->pingBinder() != NO_ERROR) continue;
+            std::map<std::string, Entry> services;
+            {
+                // A process that moved to another board root (a test binary does) leaves what
+                // it published in the old one behind.
+                std::lock_guard<std::mutex> l(mLock);
+                const std::string root = boardRoot();
+                for (auto it = mServices.begin(); it != mServices.end();) {
+                    it = it->second.root == root ? std::next(it) : mServices.erase(it);
+                }
+                services = mServices;
+            }
+            bool lost = false;
+            for (const auto& e : services) {
+                if (!e.second.binder->isBinderAlive()) continue;  // another process's, now gone
+                const status_t st = sm->addService(String16(e.first.c_str()), e.second.binder,
+                                                   e.second.allowIsolated);
+                if (st == NO_ERROR) {
+                    ALOGI("published %s again", e.first.c_str());
+                } else if (!smBinder->isBinderAlive()) {
+                    lost = true;
+                    break;
+                }
+            }
+            if (lost) continue;
+            {
+                std::lock_guard<std::mutex> l(mLock);
+                mRejoining = false;
+            }
+            // Gone again meanwhile: its death may have come while this thread still ran.
+            if (!smBinder->isBinderAlive()) serviceManagerDied();
+            return;
+        }
+    }
+
+    static constexpr useconds_t kRejoinPauseUs = 200 * 1000;
+
+    std::mutex mLock;
+    std::map<std::string, Entry> mServices;
+    bool mRejoining = false;
+};
+
 }  // namespace
+
+namespace runtime {
+void serviceManagerDied() { Published::self().serviceManagerDied(); }
+}  // namespace runtime
 
 class BpServiceManager : public BpInterface<IServiceManager> {
 public:
@@ -66,7 +170,10 @@ public:
         data.writeStrongBinder(service);
         data.writeInt32(allowIsolated ? 1 : 0);
         status_t err = remote()->transact(ADD_SERVICE_TRANSACTION, data, &reply);
-        return err == NO_ERROR ? reply.readInt32() : err;
+        if (err != NO_ERROR) return err;
+        err = reply.readInt32();
+        if (err == NO_ERROR) Published::self().add(name, service, allowIsolated);
+        return err;
     }
 
     Vector<String16> listServices() override {

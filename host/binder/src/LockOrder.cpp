@@ -1,5 +1,5 @@
-// The debug-build check of the lock order written down in ProcessImpl.h.
-#include "ProcessImpl.h"
+// The debug-build check of the lock order written down in LockOrder.h.
+#include "LockOrder.h"
 
 #ifndef NDEBUG
 

@@ -75,13 +75,10 @@ size_t payloadSize(const Parcel& p) {
 
 bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags, int32_t status,
                  uint64_t target, const Parcel* payload) {
-    wire::MsgHeader h{};
-    h.magic = wire::kMagic;
-    h.kind = kind;
+    wire::MsgHeader h = wire::header(kind, target);
     h.code = code;
     h.flags = flags;
     h.status = status;
-    h.target = target;
     if (payload == nullptr) return wire::sendAll(fd, &h, sizeof(h));
     h.dataSize = static_cast<uint32_t>(BinderRuntime::size(*payload));
     h.objCount = static_cast<uint32_t>(BinderRuntime::objectCount(*payload));

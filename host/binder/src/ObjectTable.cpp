@@ -13,6 +13,7 @@
 
 #include "BinderRuntime.h"
 #include "Decode.h"
+#include "ProcessImpl.h"
 #include "Runtime.h"
 
 #undef LOG_TAG
@@ -20,29 +21,59 @@
 
 namespace android {
 
-using Impl = ProcessState::Impl;
-
 // ---- local objects
 
-status_t Impl::acquireLocal(uint64_t id, pid_t pid) {
+void ObjectTable::setContextObject(BBinder* local) {
+    Lock l(mExportLock, Rank::Exports);
+    Export& e = mExports[0];
+    e.raw = local;
+    e.weak = local;
+    e.holder = local;
+    e.pinned = true;
+}
+
+sp<IBinder> ObjectTable::contextObject() {
+    Lock l(mExportLock, Rank::Exports);
+    auto it = mExports.find(0);
+    return it != mExports.end() ? it->second.holder : nullptr;
+}
+
+uint64_t ObjectTable::exportId(BBinder* local) {
+    Lock l(mExportLock, Rank::Exports);
+    std::atomic<uint64_t>& exportId = BinderRuntime::exportId(local);
+    uint64_t id = exportId.load();
+    if (id != 0) return id;
+    auto ctx = mExports.find(0);
+    if (ctx != mExports.end() && ctx->second.raw == local) return 0;
+    do {
+        id = randomId();
+    } while (id == 0 || mExports.count(id) != 0);
+    exportId.store(id);
+    Export& e = mExports[id];
+    e.raw = local;
+    e.weak = local;
+    return id;
+}
+
+status_t ObjectTable::acquireLocal(uint64_t id, pid_t pid) {
     sp<BBinder> keep;  // released after the lock: it may be the last reference
-    Lock l(exportLock, Rank::Exports);
-    auto it = exports.find(id);
-    if (it == exports.end()) return NAME_NOT_FOUND;
+    Lock l(mExportLock, Rank::Exports);
+    auto it = mExports.find(id);
+    if (it == mExports.end()) return NAME_NOT_FOUND;
     keep = it->second.weak.promote();
     if (keep == nullptr) return NAME_NOT_FOUND;
     it->second.counts[pid]++;
-    heldBy[pid].insert(id);
+    mHeldBy[pid].insert(id);
     if (it->second.holder == nullptr) it->second.holder = keep;
     return NO_ERROR;
 }
 
-void Impl::releaseLocal(uint64_t id, pid_t pid, int64_t n) {
+void ObjectTable::releaseLocal(uint64_t id, pid_t pid, int64_t n) {
     sp<BBinder> drop;
     {
-        Lock l(exportLock, Rank::Exports);
-        auto it = exports.find(id);
-        if (it == exports.end()) return;
+        Lock l(mExportLock, Rank::Exports);
+        auto it = mExports.find(id);
+        if (it == mExports.end()) return;
         Export& e = it->second;
         auto c = e.counts.find(pid);
         // Only what that process holds can go; another count is forged and ignored.
@@ -50,108 +81,217 @@ void Impl::releaseLocal(uint64_t id, pid_t pid, int64_t n) {
         c->second -= n;
         if (c->second <= 0) {
             e.counts.erase(c);
-            auto h = heldBy.find(pid);
-            if (h != heldBy.end() && h->second.erase(id) != 0 && h->second.empty()) heldBy.erase(h);
+            auto h = mHeldBy.find(pid);
+            if (h != mHeldBy.end() && h->second.erase(id) != 0 && h->second.empty()) {
+                mHeldBy.erase(h);
+            }
         }
         if (e.counts.empty() && !e.pinned) drop = std::move(e.holder);
     }
     // `drop` may run the object's destructor: outside the lock.
 }
 
-sp<BBinder> Impl::localObject(uint64_t id) {
-    Lock l(exportLock, Rank::Exports);
-    auto it = exports.find(id);
-    if (it == exports.end()) return nullptr;
+sp<BBinder> ObjectTable::localObject(uint64_t id) {
+    Lock l(mExportLock, Rank::Exports);
+    auto it = mExports.find(id);
+    if (it == mExports.end()) return nullptr;
     return it->second.weak.promote();
 }
 
-uint64_t Impl::randomId() {
+void ObjectTable::forgetLocal(BBinder* binder) {
+    const uint64_t id = BinderRuntime::exportId(binder).load();
+    if (id == 0) return;
+    Lock l(mExportLock, Rank::Exports);
+    auto it = mExports.find(id);
+    if (it != mExports.end() && it->second.raw == binder) mExports.erase(it);
+}
+
+uint64_t ObjectTable::randomId() {
     uint64_t v = 0;
     if (getrandom(&v, sizeof(v), 0) != sizeof(v)) {
         // No entropy source: still distinct, only guessable.
-        v = (static_cast<uint64_t>(selfPid) << 32) ^ nextExportId++;
+        v = (static_cast<uint64_t>(mSelf) << 32) ^ mNextExportId++;
     }
     return v;
 }
 
 // ---- remote handles
 
-sp<IBinder> Impl::proxyFor(pid_t owner, uint64_t id, status_t* err) {
-    *err = NO_ERROR;
-    sp<BpBinder> known;  // released after the lock, should it be the last reference
-    {
-        Lock l(handleLock, Rank::Handles);
-        auto it = byKey.find({owner, id});
-        if (it != byKey.end()) known = handles[static_cast<size_t>(it->second)].proxy.promote();
-    }
-    if (known != nullptr) return known;
-    std::shared_ptr<Peer> peer = peerFor(owner);
-    const status_t st = acquireRemote(peer, id);
-    if (st == NAME_NOT_FOUND) {
-        // The owner lives but has no such object: a forged reference.
-        *err = BAD_VALUE;
-        return nullptr;
-    }
-    sp<BpBinder> result;
-    bool extraRef = false;
-    {
-        Lock l(handleLock, Rank::Handles);
-        auto it = byKey.find({owner, id});
-        if (it != byKey.end()) {
-            HandleEntry& e = handles[static_cast<size_t>(it->second)];
-            result = e.proxy.promote();
-            if (result != nullptr) extraRef = st == NO_ERROR;
-        }
-        if (result == nullptr) {
-            int32_t handle;
-            if (!freeHandles.empty()) {
-                handle = freeHandles.back();
-                freeHandles.pop_back();
-            } else {
-                handle = static_cast<int32_t>(handles.size());
-                handles.emplace_back();
-            }
-            peer->handles.push_back(handle);
-            HandleEntry& e = handles[static_cast<size_t>(handle)];
-            e.owner = owner;
-            e.id = id;
-            e.peer = peer;
-            e.wireRef = st == NO_ERROR;
-            e.dead = st != NO_ERROR;
-            result = new BpBinder(handle);
-            e.raw = result.get();
-            e.proxy = result;
-            byKey[{owner, id}] = handle;
-            if (e.dead) BinderRuntime::markDead(result.get());
+sp<BpBinder> ObjectTable::knownProxy(pid_t owner, uint64_t id) {
+    Lock l(mHandleLock, Rank::Handles);
+    auto it = mByKey.find({owner, id});
+    if (it == mByKey.end()) return nullptr;
+    return mHandles[static_cast<size_t>(it->second)].proxy.promote();
+}
+
+sp<BpBinder> ObjectTable::addProxy(pid_t owner, uint64_t id, const std::shared_ptr<Peer>& peer,
+                                   status_t st, bool* extraRef) {
+    *extraRef = false;
+    Lock l(mHandleLock, Rank::Handles);
+    auto it = mByKey.find({owner, id});
+    if (it != mByKey.end()) {
+        sp<BpBinder> known = mHandles[static_cast<size_t>(it->second)].proxy.promote();
+        if (known != nullptr) {
+            *extraRef = st == NO_ERROR;
+            return known;
         }
     }
-    if (extraRef) sendControl(peer, wire::RELEASE, 1, id);
+    int32_t handle;
+    if (!mFreeHandles.empty()) {
+        handle = mFreeHandles.back();
+        mFreeHandles.pop_back();
+    } else {
+        handle = static_cast<int32_t>(mHandles.size());
+        mHandles.emplace_back();
+    }
+    mHandlesOf[peer.get()].push_back(handle);
+    HandleEntry& e = mHandles[static_cast<size_t>(handle)];
+    e.owner = owner;
+    e.id = id;
+    e.peer = peer;
+    e.wireRef = st == NO_ERROR;
+    e.dead = st != NO_ERROR;
+    sp<BpBinder> result = new BpBinder(handle);
+    e.raw = result.get();
+    e.proxy = result;
+    mByKey[{owner, id}] = handle;
+    if (e.dead) BinderRuntime::markDead(result.get());
     return result;
+}
+
+bool ObjectTable::target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id) {
+    Lock l(mHandleLock, Rank::Handles);
+    if (handle <= 0 || static_cast<size_t>(handle) >= mHandles.size()) return false;
+    const HandleEntry& e = mHandles[static_cast<size_t>(handle)];
+    if (e.peer == nullptr || e.dead) return false;
+    *peer = e.peer;
+    *id = e.id;
+    return true;
+}
+
+bool ObjectTable::handleAlive(int32_t handle) {
+    Lock l(mHandleLock, Rank::Handles);
+    if (handle < 0 || static_cast<size_t>(handle) >= mHandles.size()) return false;
+    return !mHandles[static_cast<size_t>(handle)].dead;
+}
+
+sp<IBinder> ObjectTable::strongProxy(int32_t handle) {
+    Lock l(mHandleLock, Rank::Handles);
+    if (handle < 0 || static_cast<size_t>(handle) >= mHandles.size()) return nullptr;
+    HandleEntry& e = mHandles[static_cast<size_t>(handle)];
+    sp<BpBinder> b = e.proxy.promote();
+    if (b == nullptr && handle == 0) {
+        b = new BpBinder(0);
+        e.raw = b.get();
+        e.proxy = b;
+        if (e.dead) BinderRuntime::markDead(b.get());
+    }
+    return b;
+}
+
+void ObjectTable::unlistHandle(const Peer* peer, int32_t handle) {
+    auto it = mHandlesOf.find(peer);
+    if (it == mHandlesOf.end()) return;
+    auto& hs = it->second;
+    hs.erase(std::remove(hs.begin(), hs.end(), handle), hs.end());
+    if (hs.empty()) mHandlesOf.erase(it);
+}
+
+bool ObjectTable::proxyGone(BpBinder* proxy, std::shared_ptr<Peer>* peer, uint64_t* id) {
+    Lock l(mHandleLock, Rank::Handles);
+    const int32_t handle = proxy->handle();
+    if (handle < 0 || static_cast<size_t>(handle) >= mHandles.size()) return false;
+    HandleEntry& e = mHandles[static_cast<size_t>(handle)];
+    if (e.raw != proxy) return false;
+    e.raw = nullptr;
+    e.proxy.clear();
+    if (handle == 0) return false;
+    const bool release = e.wireRef && !e.dead;
+    *peer = std::move(e.peer);
+    *id = e.id;
+    auto it = mByKey.find({e.owner, e.id});
+    if (it != mByKey.end() && it->second == handle) mByKey.erase(it);
+    // The entry is free for the next proxy.
+    if (*peer != nullptr) unlistHandle(peer->get(), handle);
+    e = HandleEntry{};
+    mFreeHandles.push_back(handle);
+    return release && *peer != nullptr;
+}
+
+std::shared_ptr<Peer> ObjectTable::contextPeer() {
+    Lock l(mHandleLock, Rank::Handles);
+    return mHandles[0].peer;
+}
+
+bool ObjectTable::contextStale(const std::string& path) {
+    Lock l(mHandleLock, Rank::Handles);
+    const HandleEntry& e = mHandles[0];
+    return e.peer != nullptr && (e.dead || e.peer->dead() || e.peer->path() != path);
+}
+
+std::shared_ptr<Peer> ObjectTable::replaceContext(const std::shared_ptr<Peer>& old,
+                                                  const std::shared_ptr<Peer>& fresh) {
+    Lock l(mHandleLock, Rank::Handles);
+    HandleEntry& e = mHandles[0];
+    if (e.peer != old) return e.peer;  // another thread was first
+    e.peer = fresh;
+    e.owner = fresh->pid();
+    e.id = 0;
+    if (e.dead) {
+        // Proxies of the old one stay dead; the next lookup makes a live one.
+        e.dead = false;
+        e.raw = nullptr;
+        e.proxy.clear();
+    }
+    return fresh;
+}
+
+void ObjectTable::forgetPeer(const std::shared_ptr<Peer>& peer, std::vector<sp<BpBinder>>* dead,
+                             std::vector<sp<BBinder>>* drop) {
+    {
+        // Only that peer's handles (and the context object's, when it was the context manager).
+        Lock l(mHandleLock, Rank::Handles);
+        std::vector<int32_t> hs;
+        auto of = mHandlesOf.find(peer.get());
+        if (of != mHandlesOf.end()) {
+            hs.swap(of->second);
+            mHandlesOf.erase(of);
+        }
+        if (mHandles[0].peer == peer) hs.push_back(0);
+        for (int32_t h : hs) {
+            HandleEntry& e = mHandles[static_cast<size_t>(h)];
+            if (e.peer != peer || e.dead) continue;
+            e.dead = true;
+            sp<BpBinder> b = e.proxy.promote();
+            if (b != nullptr) dead->push_back(b);
+            auto it = mByKey.find({e.owner, e.id});
+            if (it != mByKey.end() && it->second == h) mByKey.erase(it);
+        }
+    }
+    // Only the objects that peer held.
+    Lock l(mExportLock, Rank::Exports);
+    auto held = mHeldBy.find(peer->pid());
+    if (held == mHeldBy.end()) return;
+    for (uint64_t id : held->second) {
+        auto x = mExports.find(id);
+        if (x == mExports.end()) continue;  // the object is gone already
+        Export& e = x->second;
+        if (e.counts.erase(peer->pid()) != 0 && e.counts.empty() && !e.pinned) {
+            drop->push_back(std::move(e.holder));
+        }
+    }
+    mHeldBy.erase(held);
 }
 
 namespace runtime {
 
 status_t flatten(const sp<IBinder>& binder, bool weak, flat_binder_object* out) {
-    Impl* p = process();
+    ProcessState::Impl* p = process();
     BBinder* local = binder->localBinder();
     if (local != nullptr) {
-        Lock l(p->exportLock, Rank::Exports);
-        std::atomic<uint64_t>& exportId = BinderRuntime::exportId(local);
-        uint64_t id = exportId.load();
-        const bool known = id != 0 || (p->exports.count(0) != 0 && p->exports[0].raw == local);
-        if (!known) {
-            // Random ids: another process cannot name an object nobody gave it.
-            do {
-                id = p->randomId();
-            } while (id == 0 || p->exports.count(id) != 0);
-            exportId.store(id);
-            Impl::Export& e = p->exports[id];
-            e.raw = local;
-            e.weak = local;
-        }
         out->type = weak ? BINDER_TYPE_WEAK_BINDER : BINDER_TYPE_BINDER;
-        out->binder = static_cast<uint64_t>(p->selfPid);
-        out->cookie = id;
+        out->binder = static_cast<uint64_t>(p->selfPid());
+        out->cookie = p->objects().exportId(local);
         return NO_ERROR;
     }
     BpBinder* remote = binder->remoteBinder();
@@ -166,112 +306,42 @@ status_t flatten(const sp<IBinder>& binder, bool weak, flat_binder_object* out) 
         return NO_ERROR;
     }
     out->type = weak ? BINDER_TYPE_WEAK_HANDLE : BINDER_TYPE_HANDLE;
-    out->binder = static_cast<uint64_t>(peer->pid);
+    out->binder = static_cast<uint64_t>(peer->pid());
     out->cookie = id;
     return NO_ERROR;
 }
 
 void forgetLocal(BBinder* binder) {
-    Impl* p = processIfAny();
-    if (p == nullptr) return;
-    const uint64_t id = BinderRuntime::exportId(binder).load();
-    if (id == 0) return;
-    Lock l(p->exportLock, Rank::Exports);
-    auto it = p->exports.find(id);
-    if (it != p->exports.end() && it->second.raw == binder) p->exports.erase(it);
+    ProcessState::Impl* p = processIfAny();
+    if (p != nullptr) p->objects().forgetLocal(binder);
 }
 
 bool target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id) {
-    Impl* p = process();
+    ProcessState::Impl* p = process();
     if (handle == 0) {
         *peer = p->contextPeer();
         *id = 0;
-        return *peer != nullptr && !(*peer)->dead.load();
+        return *peer != nullptr && !(*peer)->dead();
     }
-    Lock l(p->handleLock, Rank::Handles);
-    if (handle < 0 || static_cast<size_t>(handle) >= p->handles.size()) return false;
-    const Impl::HandleEntry& e = p->handles[static_cast<size_t>(handle)];
-    if (e.peer == nullptr || e.dead) return false;
-    *peer = e.peer;
-    *id = e.id;
-    return true;
+    return p->objects().target(handle, peer, id);
 }
 
-bool handleAlive(int32_t handle) {
-    Impl* p = process();
-    Lock l(p->handleLock, Rank::Handles);
-    if (handle < 0 || static_cast<size_t>(handle) >= p->handles.size()) return false;
-    return !p->handles[static_cast<size_t>(handle)].dead;
-}
+bool handleAlive(int32_t handle) { return process()->objects().handleAlive(handle); }
 
 void proxyGone(BpBinder* proxy) {
-    Impl* p = processIfAny();
+    ProcessState::Impl* p = processIfAny();
     if (p == nullptr) return;
     std::shared_ptr<Peer> peer;
     uint64_t id = 0;
-    bool release = false;
-    {
-        Lock l(p->handleLock, Rank::Handles);
-        const int32_t handle = proxy->handle();
-        if (handle < 0 || static_cast<size_t>(handle) >= p->handles.size()) return;
-        Impl::HandleEntry& e = p->handles[static_cast<size_t>(handle)];
-        if (e.raw != proxy) return;
-        e.raw = nullptr;
-        e.proxy.clear();
-        if (handle == 0) return;
-        release = e.wireRef && !e.dead;
-        e.wireRef = false;
-        peer = std::move(e.peer);
-        id = e.id;
-        auto it = p->byKey.find({e.owner, e.id});
-        if (it != p->byKey.end() && it->second == handle) p->byKey.erase(it);
-        // The entry is free for the next proxy.
-        if (peer != nullptr) {
-            auto& hs = peer->handles;
-            hs.erase(std::remove(hs.begin(), hs.end(), handle), hs.end());
-        }
-        e = Impl::HandleEntry{};
-        p->freeHandles.push_back(handle);
+    if (p->objects().proxyGone(proxy, &peer, &id)) {
+        p->sendControl(peer, wire::header(wire::RELEASE, 1, id));
     }
-    if (release && peer != nullptr) p->sendControl(peer, wire::RELEASE, 1, id);
-}
-
-void forgetPeer(Impl* p, const std::shared_ptr<Peer>& peer, std::vector<sp<BpBinder>>* dead,
-                std::vector<sp<BBinder>>* drop) {
-    {
-        // Only that peer's handles (and the context object's, when it was the context manager).
-        Lock l(p->handleLock, Rank::Handles);
-        std::vector<int32_t> hs = peer->handles;
-        if (p->handles[0].peer == peer) hs.push_back(0);
-        for (int32_t h : hs) {
-            Impl::HandleEntry& e = p->handles[static_cast<size_t>(h)];
-            if (e.peer != peer || e.dead) continue;
-            e.dead = true;
-            sp<BpBinder> b = e.proxy.promote();
-            if (b != nullptr) dead->push_back(b);
-            auto it = p->byKey.find({e.owner, e.id});
-            if (it != p->byKey.end() && it->second == h) p->byKey.erase(it);
-        }
-    }
-    // Only the objects that peer held.
-    Lock l(p->exportLock, Rank::Exports);
-    auto held = p->heldBy.find(peer->pid);
-    if (held == p->heldBy.end()) return;
-    for (uint64_t id : held->second) {
-        auto x = p->exports.find(id);
-        if (x == p->exports.end()) continue;  // the object is gone already
-        Impl::Export& e = x->second;
-        if (e.counts.erase(peer->pid) != 0 && e.counts.empty() && !e.pinned) {
-            drop->push_back(std::move(e.holder));
-        }
-    }
-    p->heldBy.erase(held);
 }
 
 // ---- received object tables
 
 status_t adopt(Message* msg, Parcel* out) {
-    Impl* p = process();
+    ProcessState::Impl* p = process();
     const size_t size = msg->h.dataSize;
     std::vector<size_t> offsets;
     std::vector<sp<IBinder>> found;
@@ -294,8 +364,8 @@ status_t adopt(Message* msg, Parcel* out) {
         if (flat.binder == 0 || flat.binder > 0x7fffffff) return BAD_VALUE;
         const pid_t owner = static_cast<pid_t>(flat.binder);
         sp<IBinder> b;
-        if (owner == p->selfPid) {
-            b = p->localObject(flat.cookie);
+        if (owner == p->selfPid()) {
+            b = p->objects().localObject(flat.cookie);
             if (b == nullptr) return BAD_VALUE;
         } else {
             status_t err = NO_ERROR;

@@ -3,18 +3,106 @@
 #pragma once
 
 #include <stdint.h>
+#include <sys/types.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <binder/Binder.h>
 #include <binder/BpBinder.h>
 #include <binder/Parcel.h>
 
+#include "LockOrder.h"
 #include "Message.h"
-#include "ProcessImpl.h"
+#include "PeerSet.h"
 
 namespace android {
+
+class ObjectTable {
+public:
+    explicit ObjectTable(pid_t self) : mSelf(self) {}
+
+    // ---- this process's objects, by id (the context object's is 0)
+    void setContextObject(BBinder* local);
+    sp<IBinder> contextObject();
+    // The id `local` travels under; a random one on first use, so that another process cannot
+    // name an object nobody gave it.
+    uint64_t exportId(BBinder* local);
+    sp<BBinder> localObject(uint64_t id);
+    status_t acquireLocal(uint64_t id, pid_t pid);
+    void releaseLocal(uint64_t id, pid_t pid, int64_t n);
+    void forgetLocal(BBinder* binder);
+
+    // ---- handles of other processes' objects (0: the context object)
+    sp<BpBinder> knownProxy(pid_t owner, uint64_t id);
+    // The proxy of (owner, id) after a reference request that ended with `st`: a new one, or
+    // one another thread made meanwhile (then *extraRef says the request's reference is one
+    // too many).
+    sp<BpBinder> addProxy(pid_t owner, uint64_t id, const std::shared_ptr<Peer>& peer,
+                          status_t st, bool* extraRef);
+    // The owner and id behind a handle other than 0; false when it names nothing or a dead
+    // object.
+    bool target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id);
+    bool handleAlive(int32_t handle);
+    sp<IBinder> strongProxy(int32_t handle);
+    // A proxy is destroyed: its handle is free. True when its owner must hear of one reference
+    // less (`peer`, `id` say whose).
+    bool proxyGone(BpBinder* proxy, std::shared_ptr<Peer>* peer, uint64_t* id);
+
+    // ---- handle 0: the service manager in force
+    std::shared_ptr<Peer> contextPeer();
+    // A dead one, or one of another endpoint than `path`.
+    bool contextStale(const std::string& path);
+    // `fresh` takes over handle 0 unless another thread replaced `old` first; the one in force.
+    std::shared_ptr<Peer> replaceContext(const std::shared_ptr<Peer>& old,
+                                         const std::shared_ptr<Peer>& fresh);
+
+    // A peer's death: its handles die (their live proxies are returned, for the obituaries) and
+    // the references it held go (the objects to let go of are returned; the caller releases
+    // both outside every lock).
+    void forgetPeer(const std::shared_ptr<Peer>& peer, std::vector<sp<BpBinder>>* dead,
+                    std::vector<sp<BBinder>>* drop);
+
+private:
+    struct Export {
+        BBinder* raw = nullptr;
+        wp<BBinder> weak;
+        std::map<pid_t, int64_t> counts;  // references held by each other process
+        sp<BBinder> holder;               // set while any other process holds a reference
+        bool pinned = false;              // the context object
+    };
+
+    struct HandleEntry {
+        pid_t owner = -1;
+        uint64_t id = 0;
+        std::shared_ptr<Peer> peer;
+        BpBinder* raw = nullptr;
+        wp<BpBinder> proxy;
+        bool wireRef = false;  // the owner counts a reference for this proxy
+        bool dead = false;
+    };
+
+    uint64_t randomId();  // under mExportLock
+    void unlistHandle(const Peer* peer, int32_t handle);  // under mHandleLock
+
+    const pid_t mSelf;
+
+    Mutex mExportLock;  // Rank::Exports
+    std::unordered_map<uint64_t, Export> mExports;
+    std::unordered_map<pid_t, std::unordered_set<uint64_t>> mHeldBy;  // ids each process holds
+    uint64_t mNextExportId = 1;
+
+    Mutex mHandleLock;  // Rank::Handles
+    std::vector<HandleEntry> mHandles{HandleEntry{}};  // handle 0: the context object
+    std::vector<int32_t> mFreeHandles;  // entries whose proxy is gone, for the next new proxy
+    std::map<std::pair<pid_t, uint64_t>, int32_t> mByKey;
+    std::unordered_map<const Peer*, std::vector<int32_t>> mHandlesOf;  // each peer's handles
+};
+
 namespace runtime {
 
 // A binder as it travels in a parcel: local objects get an id on first use.
@@ -33,12 +121,6 @@ void proxyGone(BpBinder* proxy);
 status_t adopt(Message* msg, Parcel* out);
 // The binders of `p`'s object table.
 std::vector<sp<IBinder>> binders(const Parcel& p);
-
-// What a peer's death does to the tables: its handles die (their live proxies are returned,
-// for the obituaries) and the references it held go (the objects to let go of are returned;
-// both are released by the caller outside every lock).
-void forgetPeer(ProcessState::Impl* p, const std::shared_ptr<Peer>& peer,
-                std::vector<sp<BpBinder>>* dead, std::vector<sp<BBinder>>* drop);
 
 }  // namespace runtime
 }  // namespace android

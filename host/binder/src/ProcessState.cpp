@@ -26,7 +26,9 @@ std::mutex gProcessLock;
 
 namespace runtime {
 
-ProcessState::Impl* process() {
+std::atomic<ProcessState::Impl*> gImpl{nullptr};
+
+ProcessState::Impl* makeProcess() {
     ProcessState* p = gProcess.load(std::memory_order_acquire);
     if (p == nullptr) p = ProcessState::self().get();
     return BinderRuntime::impl(p);
@@ -49,11 +51,13 @@ sp<ProcessState> ProcessState::self() {
         p = new ProcessState;
         p->incStrong(nullptr);
         gProcess.store(p, std::memory_order_release);
+        runtime::gImpl.store(p->mImpl, std::memory_order_release);
         // A child forked later is another process: it starts binder afresh under its own pid
         // (the parent's state is left behind, not torn down: its threads are not in the child).
         static bool once = [] {
             pthread_atfork(nullptr, nullptr, [] {
                 gProcess.store(nullptr);
+                runtime::gImpl.store(nullptr);
                 runtime::forgetThreadState();
             });
             return true;
@@ -72,13 +76,7 @@ void ProcessState::setContextObject(const sp<IBinder>& object) {
 
 void ProcessState::setContextObject(const sp<IBinder>& object, const String16& /*name*/) {
     BBinder* local = object != nullptr ? object->localBinder() : nullptr;
-    if (local == nullptr) return;
-    Lock l(mImpl->exportLock, Rank::Exports);
-    Impl::Export& e = mImpl->exports[0];
-    e.raw = local;
-    e.weak = local;
-    e.holder = local;
-    e.pinned = true;
+    if (local != nullptr) mImpl->objects().setContextObject(local);
 }
 
 sp<IBinder> ProcessState::getContextObject(const sp<IBinder>& caller) {
@@ -86,59 +84,32 @@ sp<IBinder> ProcessState::getContextObject(const sp<IBinder>& caller) {
 }
 
 sp<IBinder> ProcessState::getContextObject(const String16& /*name*/, const sp<IBinder>& /*caller*/) {
-    if (mImpl->contextManager) {
-        Lock l(mImpl->exportLock, Rank::Exports);
-        auto it = mImpl->exports.find(0);
-        if (it != mImpl->exports.end()) return it->second.holder;
+    if (mImpl->endpoint().isContextManager()) {
+        sp<IBinder> own = mImpl->objects().contextObject();
+        if (own != nullptr) return own;
     }
     return getStrongProxyForHandle(0);
 }
 
 void ProcessState::startThreadPool() {
-    {
-        Lock l(mImpl->lock, Rank::Endpoint);
-        if (mImpl->poolStarted) return;
-        mImpl->poolStarted = true;
-    }
+    if (!mImpl->pool().markStarted()) return;
     mImpl->ensureEndpoint();
     spawnPooledThread(true);
 }
 
-bool ProcessState::isContextManager() const { return mImpl->contextManager; }
+bool ProcessState::isContextManager() const { return mImpl->endpoint().isContextManager(); }
 
 bool ProcessState::becomeContextManager(context_check_func /*checkFunc*/, void* /*userData*/) {
-    {
-        Lock l(mImpl->lock, Rank::Endpoint);
-        if (mImpl->endpointTried && !mImpl->contextManager) return false;
-        mImpl->contextManager = true;
-    }
-    return mImpl->ensureEndpoint();
+    return mImpl->endpoint().becomeContextManager() && mImpl->ensureEndpoint();
 }
 
 sp<IBinder> ProcessState::getStrongProxyForHandle(int32_t handle) {
-    if (handle == 0) {
-        // A service manager that died (or belongs to another board root): look for the one
-        // that runs now.
-        bool stale;
-        {
-            Lock l(mImpl->handleLock, Rank::Handles);
-            const Impl::HandleEntry& e = mImpl->handles[0];
-            stale = e.peer != nullptr &&
-                    (e.dead || e.peer->path != wire::endpointPath("servicemanager"));
-        }
-        if (stale) mImpl->contextPeer();
+    // A service manager that died (or belongs to another board root): look for the one that
+    // runs now.
+    if (handle == 0 && mImpl->objects().contextStale(wire::endpointPath("servicemanager"))) {
+        mImpl->contextPeer();
     }
-    Lock l(mImpl->handleLock, Rank::Handles);
-    if (handle < 0 || static_cast<size_t>(handle) >= mImpl->handles.size()) return nullptr;
-    Impl::HandleEntry& e = mImpl->handles[static_cast<size_t>(handle)];
-    sp<BpBinder> b = e.proxy.promote();
-    if (b == nullptr && handle == 0) {
-        b = new BpBinder(0);
-        e.raw = b.get();
-        e.proxy = b;
-        if (e.dead) BinderRuntime::markDead(b.get());
-    }
-    return b;
+    return mImpl->objects().strongProxy(handle);
 }
 
 wp<IBinder> ProcessState::getWeakProxyForHandle(int32_t handle) {
@@ -149,16 +120,11 @@ void ProcessState::expungeHandle(int32_t /*handle*/, IBinder* /*binder*/) {}
 
 void ProcessState::spawnPooledThread(bool /*isMain*/) {
     mImpl->ensureEndpoint();
-    {
-        Lock l(mImpl->lock, Rank::Endpoint);
-        mImpl->spawned++;
-    }
-    mImpl->spawn();
+    mImpl->pool().spawnOne();
 }
 
 status_t ProcessState::setThreadPoolMaxThreadCount(size_t maxThreads) {
-    Lock l(mImpl->lock, Rank::Endpoint);
-    mImpl->maxThreads = maxThreads;
+    mImpl->pool().setMaxThreads(maxThreads);
     return NO_ERROR;
 }
 

@@ -3,24 +3,33 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <memory>
 
 #include <binder/IPCThreadState.h>
 
 #include "Message.h"
-#include "ProcessImpl.h"
+#include "PeerSet.h"
 
 namespace android {
 namespace runtime {
 
 // ProcessState.cpp: this process's state, made on first use; or null when there is none yet
 // (for destructors, which must not start binder).
-ProcessState::Impl* process();
 ProcessState::Impl* processIfAny();
+ProcessState::Impl* makeProcess();
+extern std::atomic<ProcessState::Impl*> gImpl;  // set once made; null again in a forked child
+inline ProcessState::Impl* process() {
+    ProcessState::Impl* p = gImpl.load(std::memory_order_acquire);
+    return p != nullptr ? p : makeProcess();
+}
 
-// Peers.cpp: `peer` is gone: pending requests fail, its proxies die (obituaries go out on
-// the pool), the references it held are dropped. Once per peer.
+// Process.cpp: `peer` is gone (see ProcessState::Impl::peerDied).
 void peerDied(const std::shared_ptr<Peer>& peer);
+
+// IServiceManager.cpp: the service manager this process used died; what this process
+// published goes to its successor once one runs.
+void serviceManagerDied();
 
 // IPCThreadState.cpp: serves one incoming transaction that arrived on `fd` from (pid, uid);
 // the caller has read it. `rearm` is called once the channel may be read by another thread.
@@ -28,10 +37,6 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
 
 // IPCThreadState.cpp: a child after fork starts without the parent's thread state.
 void forgetThreadState();
-// At a normal exit, before the program's static objects are destroyed: pool threads take no new
-// work, and what they run already ends first (up to a second), so no death notice or call-back
-// touches an object that exit is destroying.
-void quiescePoolAtExit();
 
 // While alive, this thread serves a call from (pid, uid) with `flags`; the thread's own
 // identity, flags and strict-mode policy come back after.

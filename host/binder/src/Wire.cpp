@@ -96,10 +96,7 @@ int openChannel(const std::string& path, uint64_t use, pid_t expectPid, pid_t* p
     pid_t listener = 0;
     bool ok = peerAllowed(fd, &listener, uid) && (expectPid == 0 || listener == expectPid);
     if (ok) {
-        MsgHeader h{};
-        h.magic = kMagic;
-        h.kind = HELLO;
-        h.arg = use;
+        const MsgHeader h = header(HELLO, 0, use);
         ok = sendAll(fd, &h, sizeof(h));
     }
     if (!ok) {

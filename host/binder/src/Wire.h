@@ -57,6 +57,16 @@ struct MsgHeader {
 };
 static_assert(sizeof(MsgHeader) == 48, "wire header");
 
+// Every header the runtime sends starts here; the sender adds code, flags, status and sizes.
+inline MsgHeader header(uint32_t kind, uint64_t target = 0, uint64_t arg = 0) {
+    MsgHeader h{};
+    h.magic = kMagic;
+    h.kind = kind;
+    h.target = target;
+    h.arg = arg;
+    return h;
+}
+
 // The folder of the endpoints, and the endpoint of `name` in it.
 std::string endpointDir();
 std::string endpointPath(const std::string& name);

@@ -35,16 +35,27 @@ protected:
     testing_support::ScopedServiceManager mSm;
 };
 
-// The same, with the scripted service running in a child as "test.scripted".
+// The same, with the scripted service running in a child as "test.scripted"; its BLOCK calls
+// say on mBlocked[0] when they hold their thread.
 class CrossProcessService : public CrossProcess {
 protected:
     void SetUp() override {
         CrossProcess::SetUp();
         if (HasFatalFailure()) return;
-        mSvc = startService("test.scripted", &mChild);
+        ASSERT_EQ(pipe(mBlocked), 0);
+        const int blockedFd = mBlocked[1];
+        mChild = std::make_unique<Child>(
+                [blockedFd] { serveForever("test.scripted", new ScriptedService(blockedFd)); });
+        close(mBlocked[1]);
+        mSvc = waitService("test.scripted");
         ASSERT_NE(mSvc, nullptr);
     }
+    void TearDown() override {
+        mChild.reset();
+        if (mBlocked[0] >= 0) close(mBlocked[0]);
+    }
 
+    int mBlocked[2] = {-1, -1};
     std::unique_ptr<Child> mChild;
     sp<IBinder> mSvc;
 };
@@ -95,7 +106,7 @@ TEST_F(CrossProcessService, BusyPoolGrowsForTheNextCall) {
             svc->transact(BLOCK, d, &r);
         });
     }
-    usleep(50 * 1000);
+    ASSERT_TRUE(bytesArrive(mBlocked[0], 2));
     expectEcho(mSvc, 3);
     mChild->kill();
     for (std::thread& t : blocked) t.join();
@@ -104,10 +115,13 @@ TEST_F(CrossProcessService, BusyPoolGrowsForTheNextCall) {
 TEST_F(CrossProcess, FullPoolAnswersANewCallerWhileAThreadWaitsOnAQuietOne) {
     // Two pool threads. The one that served the quiet caller may wait on that caller's channel
     // for its next call; with the other one blocked, a new caller must still get an answer.
-    std::unique_ptr<Child> child = std::make_unique<Child>([] {
+    int holds[2];
+    ASSERT_EQ(pipe(holds), 0);
+    std::unique_ptr<Child> child = std::make_unique<Child>([&holds] {
         ProcessState::self()->setThreadPoolMaxThreadCount(1);
-        serveForever("test.small", new ScriptedService);
+        serveForever("test.small", new ScriptedService(holds[1]));
     });
+    close(holds[1]);
     sp<IBinder> svc = waitService("test.small");
     ASSERT_NE(svc, nullptr);
 
@@ -127,7 +141,9 @@ TEST_F(CrossProcess, FullPoolAnswersANewCallerWhileAThreadWaitsOnAQuietOne) {
         Parcel d, r;
         svc->transact(BLOCK, d, &r);
     });
-    usleep(50 * 1000);
+    // The pool is full from here on: one thread blocked, the other free or on the quiet channel.
+    EXPECT_TRUE(bytesArrive(holds[0], 1));
+    close(holds[0]);
     std::thread fresh([&] {
         expectEcho(svc, 5);
         answered = true;
@@ -332,7 +348,7 @@ TEST_F(CrossProcessService, KilledServiceFailsPendingAndLaterCallsAndSendsOneObi
         pending = mSvc->transact(BLOCK, d, &r);
         replySize = r.dataSize();
     });
-    usleep(50 * 1000);
+    EXPECT_TRUE(bytesArrive(mBlocked[0], 1));
     mChild->kill();
     caller.join();
     EXPECT_EQ(pending.load(), DEAD_OBJECT);
@@ -509,9 +525,10 @@ TEST_F(CrossProcess, RestartedServiceManagerIsFoundOnTheNextCall) {
     EXPECT_EQ(defaultServiceManager()->checkService(String16("test.mine")), nullptr);
     testing_support::ScopedServiceManager again;
     ASSERT_TRUE(again.ready());
-    // The new one knows nothing of the old one's table; this process registers anew.
-    EXPECT_EQ(defaultServiceManager()->checkService(String16("test.mine")), nullptr);
-    ASSERT_EQ(defaultServiceManager()->addService(String16("test.mine"), mine), NO_ERROR);
+    // The new one starts empty; what this process published comes back by itself.
+    EXPECT_TRUE(eventually([&] {
+        return defaultServiceManager()->checkService(String16("test.mine")) == mine;
+    }));
     ASSERT_EQ(write(go[1], "x", 1), 1);
     close(go[1]);
     sp<IBinder> svc = waitService("test.after");

@@ -8,6 +8,7 @@
 #include <binder/IServiceManager.h>
 #include <binder/Parcel.h>
 #include <binder/ProcessState.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -55,6 +56,9 @@ enum : uint32_t {
 
 class ScriptedService : public BBinder {
 public:
+    // `blockedFd`: where a BLOCK call writes a byte once it holds its thread (-1: nowhere).
+    explicit ScriptedService(int blockedFd = -1) : mBlockedFd(blockedFd) {}
+
     status_t onTransact(uint32_t code, const Parcel& data, Parcel* reply,
                         uint32_t flags) override {
         switch (code) {
@@ -128,6 +132,10 @@ public:
                 return NO_ERROR;
             }
             case BLOCK:
+                if (mBlockedFd >= 0) {
+                    const char c = 'b';
+                    if (write(mBlockedFd, &c, 1) != 1) return UNKNOWN_ERROR;
+                }
                 for (;;) pause();
             case CALLER:
                 reply->writeInt32(IPCThreadState::self()->getCallingPid());
@@ -168,6 +176,7 @@ public:
     }
 
 private:
+    const int mBlockedFd;
     std::mutex mLock;
     std::vector<std::pair<int32_t, int32_t>> mRecords;
     sp<IBinder> mHeld;
@@ -306,6 +315,21 @@ inline void expectEcho(const sp<IBinder>& svc, int32_t v) {
     d.writeInt32(v);
     ASSERT_EQ(svc->transact(ECHO, d, &r), NO_ERROR);
     EXPECT_EQ(r.readInt32(), v + 1);
+}
+
+// Reads `n` bytes from `fd` within `ms` in all (the BLOCK calls that hold their threads).
+inline bool bytesArrive(int fd, int n, int ms = 10000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (n > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
+        pollfd p{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+        char c;
+        if (read(fd, &c, 1) != 1) return false;
+        n--;
+    }
+    return true;
 }
 
 template <class Pred>

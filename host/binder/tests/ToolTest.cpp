@@ -6,48 +6,17 @@
 #include <testing/BoardRoot.h>
 
 #include "Peers.h"
+#include "Tool.h"
 
 using namespace binder_test;
 
+
 namespace {
-
-struct ToolRun {
-    int status = -1;
-    std::string out;
-};
-
-// Runs bindertool with `args`, output bounded to what it prints within `ms`.
-ToolRun tool(const std::vector<std::string>& args, int ms = 10000) {
-    int pipefd[2];
-    if (pipe(pipefd) != 0) return {};
-    const std::string bin = testing_support::binDir() + "/bindertool";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipefd[1], 1);
-        close(pipefd[0]);
-        std::vector<char*> argv{const_cast<char*>("bindertool")};
-        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(bin.c_str(), argv.data());
-        _exit(127);
-    }
-    close(pipefd[1]);
-    ToolRun r;
-    char buf[256];
-    pollfd p{pipefd[0], POLLIN, 0};
-    while (poll(&p, 1, ms) > 0) {
-        const ssize_t n = read(pipefd[0], buf, sizeof(buf));
-        if (n <= 0) break;
-        r.out.append(buf, static_cast<size_t>(n));
-    }
-    close(pipefd[0]);
-    kill(pid, SIGKILL);
-    waitpid(pid, &r.status, 0);
-    return r;
-}
-
-int exitCode(const ToolRun& r) { return WIFEXITED(r.status) ? WEXITSTATUS(r.status) : -1; }
-
+const char kUsage[] =
+        "usage: bindertool list\n"
+        "       bindertool check NAME\n"
+        "       bindertool ping NAME\n"
+        "       bindertool watch NAME\n";
 }  // namespace
 
 TEST(BinderTool, ListCheckPing) {
@@ -76,7 +45,9 @@ TEST(BinderTool, ListCheckPing) {
         {{"ping", "test.tool"}, 0, "test.tool: alive\n"},
         {{"ping", "test.none"}, 1, ""},
         {{"frobnicate"}, 2, ""},
+        {{"--frobnicate"}, 2, ""},
         {{}, 2, ""},
+        {{"--help"}, 0, kUsage},
     };
     for (const Case& c : cases) {
         ToolRun r = tool(c.args);
@@ -109,4 +80,27 @@ TEST(BinderTool, NoServiceManager) {
     ToolRun r = tool({"list"});
     EXPECT_EQ(exitCode(r), 1);
     EXPECT_EQ(r.out, "");
+}
+
+TEST(BinderTool, ServicesComeBackWhenTheServiceManagerRestarts) {
+    testing_support::ScopedBoardRoot root;
+    auto sm = std::make_unique<testing_support::ScopedServiceManager>();
+    ASSERT_TRUE(sm->ready());
+    Child svc([] { serveForever("test.again", new ScriptedService); });
+    ASSERT_TRUE(eventually([] { return exitCode(tool({"check", "test.again"})) == 0; }));
+
+    sm.reset();  // killed: its table is gone
+    EXPECT_EQ(exitCode(tool({"list"})), 1);
+    sm = std::make_unique<testing_support::ScopedServiceManager>();
+    ASSERT_TRUE(sm->ready());
+    // The service's process publishes it again by itself, and a new client reaches it.
+    ToolRun list;
+    EXPECT_TRUE(eventually([&] {
+        list = tool({"list"});
+        return list.out.find("test.again") != std::string::npos;
+    }));
+    EXPECT_EQ(list.out, "Found 1 services:\n0\ttest.again\n");
+    ToolRun ping = tool({"ping", "test.again"});
+    EXPECT_EQ(exitCode(ping), 0);
+    EXPECT_EQ(ping.out, "test.again: alive\n");
 }
