@@ -59,6 +59,8 @@ protected:
     void send_loop(Stream& stream);
     void UpdateClientList();
     int open_socket(int port);
+    // Stops the send loop and waits for its end, also while it sleeps on an empty buffer.
+    void stop_thread();
 
     std::atomic<int> m_running{1};
     std::thread m_thread;
