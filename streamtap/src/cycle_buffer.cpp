@@ -225,11 +225,12 @@ bool cycle_buffer::wait_publications(uint32_t target, int timeout_ms) {
     uint32_t seen = m_published.load(std::memory_order_seq_cst);
     bool met = false;
     for (;;) {
+        // Looked at first: interrupt() bumps the count too, which is not a publication.
+        if (m_interrupted.load(std::memory_order_seq_cst)) break;
         if (static_cast<int32_t>(seen - target) >= 0) {
             met = true;
             break;
         }
-        if (m_interrupted.load(std::memory_order_seq_cst)) break;
         clock_gettime(CLOCK_MONOTONIC, &now);
         const int64_t left = until_ns - (static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec);
         if (left <= 0) break;
