@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <netinet/udp.h>
+#include <sched.h>
 #include <set>
 #include <string>
 #include <sys/mman.h>
@@ -46,10 +47,11 @@ const char kUsage[] =
     "          time from each H.264 item's push to the arrival (the kernel's receive time)\n"
     "          of its first RTP packet at each of N clients (default 1); with R runs, the\n"
     "          median and the worst of the runs' p99\n"
-    "  bare    --h264 FILE --aac FILE --n N --seconds S [--audio-batch K]\n"
+    "  bare    --h264 FILE --aac FILE --n N --seconds S [--audio-batch K] [--client-cpus LIST]\n"
     "          the same datagrams as the server sends to N clients, sent at the same rates\n"
     "          from one thread with sendmmsg and UDP segmentation offload, audio K frames per\n"
-    "          send (default 2, as the server); prints the sender's CPU time\n"
+    "          send (default 2, as the server), to receivers in a child process (on the\n"
+    "          CPUs of LIST, as 0-3,6); prints the sender's CPU time\n"
     "  cpu     --pid PID\n"
     "          CPU seconds (nanosecond clock, every thread, ended ones too) of a process\n"
     "  --help  this text\n";
@@ -63,7 +65,7 @@ const std::map<std::string, std::set<std::string>> kModes = {
     {"server", {"--port", "--h264", "--aac"}},
     {"clients", {"--port", "--n", "--seconds", "--path"}},
     {"latency", {"--h264", "--aac", "--seconds", "--clients", "--runs"}},
-    {"bare", {"--h264", "--aac", "--n", "--seconds", "--audio-batch"}},
+    {"bare", {"--h264", "--aac", "--n", "--seconds", "--audio-batch", "--client-cpus"}},
     {"cpu", {"--pid"}},
 };
 
@@ -563,7 +565,33 @@ void plan_sends(const Packets& p, std::vector<BareMessage>* out) {
     }
 }
 
-int run_bare(const std::string& h264, const std::string& aac, int n, int seconds, int audio_batch) {
+// A CPU list as taskset takes it ("0-3,6"); false when it names none or is malformed.
+bool parse_cpus(const std::string& list, cpu_set_t* set) {
+    CPU_ZERO(set);
+    size_t pos = 0;
+    while (pos < list.size()) {
+        size_t comma = list.find(',', pos);
+        std::string part = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+        pos = comma == std::string::npos ? list.size() : comma + 1;
+        int a = -1;
+        int b = -1;
+        char extra = 0;
+        int got = sscanf(part.c_str(), "%d-%d%c", &a, &b, &extra);
+        if (got == 1) b = a;
+        else if (got != 2) return false;
+        if (a < 0 || b < a || b >= CPU_SETSIZE) return false;
+        for (int c = a; c <= b; ++c) CPU_SET(c, set);
+    }
+    return CPU_COUNT(set) > 0;
+}
+
+int run_bare(const std::string& h264, const std::string& aac, int n, int seconds, int audio_batch,
+             const std::string& client_cpus) {
+    cpu_set_t receiver_cpus;
+    if (!client_cpus.empty() && !parse_cpus(client_cpus, &receiver_cpus)) {
+        fprintf(stderr, "streamtap_bench: bad CPU list %s\n", client_cpus.c_str());
+        return 2;
+    }
     // Everything is read and cut into packets before the measured window.
     ClipUnits clip;
     if (!clip.open(h264)) return 1;
@@ -605,6 +633,7 @@ int run_bare(const std::string& h264, const std::string& aac, int n, int seconds
     pid_t child = fork();
     if (child < 0) return 1;
     if (child == 0) {
+        if (!client_cpus.empty()) sched_setaffinity(0, sizeof receiver_cpus, &receiver_cpus);
         close(ports[0]);
         close(done[1]);
         std::vector<std::unique_ptr<peer::RtpReceiver>> rx;
@@ -804,7 +833,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "bare") {
         return run_bare(o["--h264"], o["--aac"], int_option(o, "--n", 5), int_option(o, "--seconds", 10),
-                        std::max(1, int_option(o, "--audio-batch", 2)));
+                        std::max(1, int_option(o, "--audio-batch", static_cast<int>(kAacFramesPerBurst))), o["--client-cpus"]);
     }
     return run_cpu(int_option(o, "--pid", 0));
 }

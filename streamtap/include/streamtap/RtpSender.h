@@ -19,6 +19,10 @@ class RtspSession;
 constexpr int kRtpPacketBuffer = 1500;
 constexpr int kH264MaxPiece = 1400;
 constexpr int kAacMaxRaw = kRtpPacketBuffer - 16;
+// AAC frames the sender takes per wake-up and sends to each client in one burst: two (43 ms at
+// 48 kHz) halve the wake-ups of the sender and of every client's receiver, for a delay far
+// below any player's buffer.
+constexpr uint32_t kAacFramesPerBurst = 2;
 
 // Packet sink: bytes and length of one packet.
 typedef std::function<void(const uint8_t*, int)> packet_sink;
