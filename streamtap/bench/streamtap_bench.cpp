@@ -167,19 +167,14 @@ private:
         size_t length;  // 3 or 4, with any further zeros before it
     };
     Code find_code(size_t from) const {
-        size_t i = from;
-        while (i + 3 <= mSize) {
-            const void* one = memchr(mData + i + 2, 1, mSize - i - 2);
-            if (one == nullptr) break;
-            size_t j = static_cast<size_t>(static_cast<const uint8_t*>(one) - mData);
-            if (mData[j - 1] == 0 && mData[j - 2] == 0) {
-                size_t at = j - 2;
-                while (at > from && mData[at - 1] == 0) --at;
-                return Code{at, j + 1 - at};
-            }
-            i = j - 1;
-        }
-        return Code{mSize, 0};
+        static const uint8_t kCode[3] = {0, 0, 1};
+        if (from >= mSize) return Code{mSize, 0};
+        const void* hit = memmem(mData + from, mSize - from, kCode, sizeof kCode);
+        if (hit == nullptr) return Code{mSize, 0};
+        size_t at = static_cast<size_t>(static_cast<const uint8_t*>(hit) - mData);
+        const size_t end = at + 3;
+        while (at > from && mData[at - 1] == 0) --at;
+        return Code{at, end - at};
     }
 
     const uint8_t* mData = nullptr;
