@@ -176,50 +176,37 @@ TEST(PacketBatch, ARefusedDestinationIsReportedAndCostsOthersNothing) {
 
 // A key frame is dozens of packets for each client: the last client must not wait behind
 // every other client's copy, so each client's first packet leaves before any client's last.
+// The clients here share one receiver, which sees the order the datagrams were sent in.
 TEST(PacketBatch, EveryClientStartsBeforeAnyClientEnds) {
     for (bool segmented : {false, true}) {
         SCOPED_TRACE(segmented ? "segmented" : "plain");
         Udp tx(false);
-        Udp rx[3];
-        std::vector<sockaddr_in> to;
-        for (Udp& r : rx) {
-            int on = 1;
-            ASSERT_EQ(setsockopt(r.fd, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on), 0);
-            to.push_back(r.local());
-        }
+        Udp rx;
+        const std::vector<sockaddr_in> to(3, rx.local());
         PacketBatch batch(tx.fd, &count_error);
         if (!segmented) batch.set_segmentation(false);
         if (segmented && !batch.segmentation()) GTEST_SKIP() << "no UDP segmentation offload here";
         std::vector<Bytes> ps = packets_of(repeat(40, 1414, {300}));
         for (const Bytes& p : ps) batch.add(p.data(), static_cast<int>(p.size()), to);
         batch.flush(to);
-        int64_t latest_first = 0;
-        int64_t earliest_last = INT64_MAX;
-        for (Udp& r : rx) {
-            std::vector<int64_t> stamps;
-            uint8_t buf[2000];
-            alignas(cmsghdr) uint8_t control[CMSG_SPACE(sizeof(timespec))];
-            while (stamps.size() < ps.size()) {
-                pollfd p{r.fd, POLLIN, 0};
-                if (poll(&p, 1, 1000) <= 0) break;
-                iovec iov{buf, sizeof buf};
-                msghdr h{};
-                h.msg_iov = &iov;
-                h.msg_iovlen = 1;
-                h.msg_control = control;
-                h.msg_controllen = sizeof control;
-                if (recvmsg(r.fd, &h, 0) <= 0) break;
-                cmsghdr* c = CMSG_FIRSTHDR(&h);
-                ASSERT_TRUE(c != nullptr && c->cmsg_type == SCM_TIMESTAMPNS);
-                timespec t;
-                memcpy(&t, CMSG_DATA(c), sizeof t);
-                stamps.push_back(static_cast<int64_t>(t.tv_sec) * 1000000000LL + t.tv_nsec);
-            }
-            ASSERT_EQ(stamps.size(), ps.size());
-            latest_first = std::max(latest_first, stamps.front());
-            earliest_last = std::min(earliest_last, stamps.back());
+        std::vector<Bytes> got = rx.take(ps.size() * to.size());
+        ASSERT_EQ(got.size(), ps.size() * to.size());
+        size_t first_copies = 0;
+        size_t last_first_at = 0;
+        size_t first_last_at = got.size();
+        for (size_t k = 0; k < got.size(); ++k) {
+            if (got[k] == ps.front() && ++first_copies == to.size()) last_first_at = k;
+            if (got[k] == ps.back() && first_last_at == got.size()) first_last_at = k;
         }
-        EXPECT_LT(latest_first, earliest_last);
+        EXPECT_LT(last_first_at, first_last_at);
+        // Each client's copy still comes whole and in order.
+        std::vector<size_t> next(to.size(), 0);
+        for (const Bytes& g : got) {
+            size_t c = 0;
+            while (c < next.size() && (next[c] >= ps.size() || g != ps[next[c]])) ++c;
+            ASSERT_LT(c, next.size()) << "a datagram out of every client's order";
+            ++next[c];
+        }
     }
 }
 
