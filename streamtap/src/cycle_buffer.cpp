@@ -3,10 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <cstdlib>
 #include <ctime>
-#include <new>
-#include <sys/mman.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -22,24 +19,6 @@ long futex(std::atomic<uint32_t>* word, int op, uint32_t value, const timespec* 
     return syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), op, value, timeout, nullptr, 0);
 }
 
-constexpr size_t kHugePage = 2u << 20;
-
-// A frame buffer is megabytes that the writer touches page by page as it first fills them;
-// in huge pages that is a few faults instead of one per 4 KB (the memory is the same).
-uint8_t* allocate(uint32_t size) {
-    if (size >= kHugePage) {
-        const size_t rounded = (static_cast<size_t>(size) + kHugePage - 1) / kHugePage * kHugePage;
-        void* p = aligned_alloc(kHugePage, rounded);
-        if (p != nullptr) {
-            (void)madvise(p, rounded, MADV_HUGEPAGE);
-            return static_cast<uint8_t*>(p);
-        }
-    }
-    uint8_t* p = static_cast<uint8_t*>(malloc(size > 0 ? size : 1));
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-
 struct WriterGuard {
     explicit WriterGuard(pthread_mutex_t* m) : mutex(m) { pthread_mutex_lock(mutex); }
     ~WriterGuard() { pthread_mutex_unlock(mutex); }
@@ -51,7 +30,7 @@ void cycle_buffer::initialise(uint32_t size) {
     destroy();
     pthread_mutex_init(&m_mutex, nullptr);
     m_mutex_made = true;
-    m_base = allocate(size);
+    m_base = new uint8_t[size];
     m_size = size;
     m_ready.store(0);
     m_read.store(0);
@@ -61,7 +40,7 @@ void cycle_buffer::initialise(uint32_t size) {
 
 void cycle_buffer::destroy() {
     if (!m_mutex_made) return;
-    free(m_base);
+    delete[] m_base;
     m_base = nullptr;
     m_read.store(0);
     m_write.store(0);
