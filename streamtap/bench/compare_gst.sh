@@ -1,26 +1,51 @@
 #!/usr/bin/env bash
-# streamtap beside GStreamer's RTSP server (gst-rtsp-server, one shared pipeline) doing the same
-# work in one run: five clients, each from its own address (127.0.0.2 to .6), play the same
-# 2 Mbit/s H.264 and 128 kbit/s AAC files from each server for SECONDS. Each server reads and
-# parses the files when its first client arrives, inside the measured window.
+# streamtap beside GStreamer's RTSP server (gst-rtsp-server, one shared pipeline) and beside a
+# bare sender, doing the same work in one run: five clients, each from its own address
+# (127.0.0.2 to .6), play the same 2 Mbit/s H.264 and 128 kbit/s AAC files from each server
+# for SECONDS. Each server reads and parses the files when its first client arrives, inside
+# the measured window. The bare sender (streamtap_bench bare) sends the same datagrams at the
+# same rates with sendmmsg and UDP segmentation offload from one thread, its packets made
+# before its window: the cost of the sending alone, loopback receive included.
 #
-# Figure: each server's whole-process CPU time (utime + stime of /proc/PID/stat, which keeps the
-# time of threads that have ended) from just before the clients connect until after their
-# TEARDOWN, and the ratio streamtap / GStreamer. Rounds alternate the two servers; the last line
-# gives the median ratio (goal: at most 0.5). Then the latency from a pushed H.264 unit to its
-# first RTP packet (goal: p99 at most 1 ms).
+# Figures: each server's whole-process CPU time from the process's CPU clock (nanoseconds,
+# every thread, ended ones too) from just before the clients connect until after their
+# TEARDOWN; the ratios streamtap / GStreamer (goal: at most 0.5) and streamtap / bare (goal: at
+# most 1.5), their medians over ROUNDS rounds. Rounds alternate which server goes first. The
+# packet counts the clients received must agree within 5 %, else the run fails. Then the
+# latency from a pushed H.264 unit to its first RTP packet at each of five clients, over five
+# runs (goal: median p99 at most 1 ms, worst at most 2 ms).
 #
 # As root the whole run happens in a private network namespace (loopback only, no other traffic);
 # otherwise on this machine's loopback.
-#   streamtap/bench/compare_gst.sh [BUILD_DIR] [SECONDS] [ROUNDS]
+#   streamtap/bench/compare_gst.sh [--pin-servers CPUS] [--pin-clients CPUS] [BUILD_DIR] [SECONDS] [ROUNDS]
+# CPUS is a taskset list (e.g. 6-9); the servers, the bare sender and the latency run go on
+# --pin-servers, the clients (and the bare sender's receivers) on --pin-clients.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../../build}" && pwd)
-seconds=${2:-15}
-rounds=${3:-3}
+usage() { sed -n '/^#   streamtap/,/^# CPUS/p' "$0" | sed 's/^# \{0,3\}//' >&2; exit 2; }
+
+pin_servers=
+pin_clients=
+args=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    --pin-servers) [ $# -ge 2 ] || usage; pin_servers=$2; shift 2 ;;
+    --pin-clients) [ $# -ge 2 ] || usage; pin_clients=$2; shift 2 ;;
+    -h|--help) usage ;;
+    -*) usage ;;
+    *) args+=("$1"); shift ;;
+  esac
+done
+[ ${#args[@]} -le 3 ] || usage
+build=$(cd "${args[0]:-$here/../../build}" && pwd)
+seconds=${args[1]:-15}
+rounds=${args[2]:-5}
+case "$seconds$rounds" in *[!0-9]*) usage ;; esac
+[ "$seconds" -gt 0 ] && [ "$rounds" -gt 0 ] || usage
 
 if [ "$(id -u)" -eq 0 ] && [ -z "${STREAMTAP_BENCH_NETNS:-}" ] && command -v unshare >/dev/null; then
-  exec unshare -n env STREAMTAP_BENCH_NETNS=1 bash "$0" "$build" "$seconds" "$rounds"
+  exec unshare -n env STREAMTAP_BENCH_NETNS=1 bash "$0" --pin-servers "${pin_servers:-}" \
+    --pin-clients "${pin_clients:-}" "$build" "$seconds" "$rounds"
 fi
 if [ -n "${STREAMTAP_BENCH_NETNS:-}" ]; then
   ip link set lo up
@@ -30,22 +55,26 @@ else
 fi
 
 bench=$build/bin/streamtap_bench
+[ -x "$bench" ] || { echo "no $bench: build the tree first" >&2; exit 1; }
 work=$(mktemp -d /tmp/streamtap-bench.XXXXXX)
 . "$here/cleanup.sh"
 cleanup_on_exit "$work"
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 clients=5
 clip=$((seconds + 15))
+on_servers=()
+on_clients=()
+[ -z "$pin_servers" ] || on_servers=(taskset -c "$pin_servers")
+[ -z "$pin_clients" ] || on_clients=(taskset -c "$pin_clients")
 
-timeout -k 5 300 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=1280x720:rate=25,noise=alls=20:allf=t \
+run_fg timeout -k 5 300 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i testsrc=size=1280x720:rate=25,noise=alls=20:allf=t \
   -t "$clip" -c:v libx264 -preset veryfast -profile:v baseline -pix_fmt yuv420p -g 50 -bf 0 \
   -b:v 2000k -maxrate 2000k -bufsize 2000k -x264-params repeat-headers=1 -f h264 "$work/clip.h264"
-timeout -k 5 120 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
+run_fg timeout -k 5 120 ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi \
   -i sine=frequency=440:sample_rate=48000 -t "$clip" -ac 2 -ar 48000 -c:a aac -b:a 128k -f adts "$work/clip.aac"
 
-tick=$(getconf CLK_TCK)
-# Whole-process CPU seconds: utime + stime, the fields after the command name in parentheses.
-cpu_of() { sed 's/^.*) //' "/proc/$1/stat" | awk -v t="$tick" '{ printf "%.3f\n", ($12 + $13) / t }'; }
+cpu_of() { "$bench" cpu --pid "$1"; }
 free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 wait_ready() {  # FILE PID
   for _ in $(seq 200); do
@@ -57,50 +86,89 @@ wait_ready() {  # FILE PID
   cat "$1" >&2
   return 1
 }
+packets_in() { awk '/packets/ { s += $5 } END { print s + 0 }' "$1"; }
+report() {  # NAME ROUND CPU PACKETS
+  awk -v n="$1" -v r="$2" -v c="$3" -v s="$seconds" -v k="$((clients * 2))" -v p="$4" \
+    'BEGIN { printf "round %d %-10s CPU %8.4f s over %d s (%.3f ms per second per client-stream), %d packets\n", r, n, c, s, c * 1000 / s / k, p }'
+}
 
-# run_server NAME ROUND: starts the server, lets the clients play, prints and stores its CPU.
+# run_server NAME ROUND: starts the server, lets the clients play, stores its CPU and packets.
 run_server() {
-  local name=$1 round=$2 port pid
+  local name=$1 round=$2 port pid c0 c1
   port=$(free_port)
   if [ "$name" = streamtap ]; then
-    "$bench" server --port "$port" --h264 "$work/clip.h264" --aac "$work/clip.aac" >"$work/$name.log" 2>&1 &
+    "${on_servers[@]}" "$bench" server --port "$port" --h264 "$work/clip.h264" --aac "$work/clip.aac" \
+      >"$work/$name.log" 2>&1 &
   else
-    /usr/bin/python3 "$here/gst_server.py" "$port" "$work/clip.h264" "$work/clip.aac" >"$work/$name.log" 2>&1 &
+    "${on_servers[@]}" /usr/bin/python3 "$here/gst_server.py" "$port" "$work/clip.h264" "$work/clip.aac" \
+      >"$work/$name.log" 2>&1 &
   fi
   pid=$!
   wait_ready "$work/$name.log" "$pid"
-  local c0 c1
   c0=$(cpu_of "$pid")
-  if ! timeout -k 5 $((seconds + 60)) "$bench" clients --port "$port" --n "$clients" --seconds "$seconds" \
-      >"$work/$name.clients" 2>&1; then
+  if ! run_fg "${on_clients[@]}" timeout -k 5 $((seconds + 60)) "$bench" clients --port "$port" --n "$clients" \
+      --seconds "$seconds" >"$work/$name.clients" 2>&1; then
     echo "$name: clients failed" >&2
     cat "$work/$name.clients" >&2
     return 1
   fi
   sleep 1  # the pipeline stops after the last TEARDOWN; its threads' time stays in the total
   c1=$(cpu_of "$pid")
-  kill -TERM "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-  local packets
-  packets=$(awk '/packets/ { s += $5 } END { print s + 0 }' "$work/$name.clients")
-  awk -v n="$name" -v r="$round" -v a="$c0" -v b="$c1" -v s="$seconds" -v k="$((clients * 2))" -v p="$packets" \
-    'BEGIN { printf "round %d %-10s CPU %6.2f s over %d s (%.2f ms per second per client-stream), %d packets\n", r, n, b - a, s, (b - a) * 1000 / s / k, p }'
-  awk -v a="$c0" -v b="$c1" 'BEGIN { print b - a }' >"$work/$name.cpu"
+  stop_job "$pid"
+  awk -v a="$c0" -v b="$c1" 'BEGIN { printf "%.6f\n", b - a }' >"$work/$name.cpu"
+  packets_in "$work/$name.clients" >"$work/$name.packets"
+  report "$name" "$round" "$(cat "$work/$name.cpu")" "$(cat "$work/$name.packets")"
 }
 
-ratios=()
-for ((r = 1; r <= rounds; r++)); do
-  run_server streamtap "$r"
-  run_server gstreamer "$r"
-  ratio=$(awk -v a="$(cat "$work/streamtap.cpu")" -v b="$(cat "$work/gstreamer.cpu")" \
-    'BEGIN { if (b > 0) printf "%.3f", a / b; else print "nan" }')
-  echo "round $r streamtap / gstreamer CPU: $ratio"
-  ratios+=("$ratio")
-done
-median=$(printf '%s\n' "${ratios[@]}" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }')
-echo "median streamtap / gstreamer CPU over $rounds rounds: $median (goal: at most 0.5)"
+run_bare() {
+  local round=$1
+  local client_cpus=()
+  [ -z "$pin_clients" ] || client_cpus=(--client-cpus "$pin_clients")
+  if ! run_fg "${on_servers[@]}" timeout -k 5 $((seconds + 60)) "$bench" bare --h264 "$work/clip.h264" \
+      --aac "$work/clip.aac" --n "$clients" --seconds "$seconds" "${client_cpus[@]}" >"$work/bare.out" 2>&1; then
+    echo "bare sender failed" >&2
+    cat "$work/bare.out" >&2
+    return 1
+  fi
+  awk '/^bare CPU/ { print $3 }' "$work/bare.out" >"$work/bare.cpu"
+  packets_in "$work/bare.out" >"$work/bare.packets"
+  report bare "$round" "$(cat "$work/bare.cpu")" "$(cat "$work/bare.packets")"
+}
 
-timeout -k 5 $((seconds + 60)) "$bench" latency --h264 "$work/clip.h264" --aac "$work/clip.aac" --seconds "$seconds" \
-  >"$work/latency.log" 2>&1 || { cat "$work/latency.log" >&2; exit 1; }
+# Fails the run when two packet counts differ by more than 5 % of the larger.
+same_packets() {  # NAME_A NAME_B
+  local a b
+  a=$(cat "$work/$1.packets")
+  b=$(cat "$work/$2.packets")
+  if ! awk -v a="$a" -v b="$b" 'BEGIN { m = a > b ? a : b; d = a > b ? a - b : b - a; exit !(m > 0 && d <= 0.05 * m) }'; then
+    echo "packet counts differ by more than 5 %: $1 $a, $2 $b" >&2
+    return 1
+  fi
+}
+ratio() { awk -v a="$(cat "$work/$1.cpu")" -v b="$(cat "$work/$2.cpu")" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "nan" }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+gst_ratios=()
+bare_ratios=()
+for ((r = 1; r <= rounds; r++)); do
+  if ((r % 2)); then
+    run_server streamtap "$r"; run_server gstreamer "$r"; run_bare "$r"
+  else
+    run_bare "$r"; run_server gstreamer "$r"; run_server streamtap "$r"
+  fi
+  same_packets streamtap gstreamer
+  same_packets streamtap bare
+  gst_ratios+=("$(ratio streamtap gstreamer)")
+  bare_ratios+=("$(ratio streamtap bare)")
+  echo "round $r streamtap / gstreamer CPU: ${gst_ratios[-1]}, streamtap / bare: ${bare_ratios[-1]}"
+done
+echo "median streamtap / gstreamer CPU over $rounds rounds: $(median "${gst_ratios[@]}") (goal: at most 0.5)"
+echo "median streamtap / bare sender CPU over $rounds rounds: $(median "${bare_ratios[@]}") (goal: at most 1.5)"
+
+if ! run_fg "${on_servers[@]}" timeout -k 5 $((6 * seconds + 60)) "$bench" latency --h264 "$work/clip.h264" \
+    --aac "$work/clip.aac" --seconds "$seconds" --clients "$clients" --runs 5 >"$work/latency.log" 2>&1; then
+  cat "$work/latency.log" >&2
+  exit 1
+fi
 grep '^latency' "$work/latency.log"
-echo "(goal: p99 at most 1 ms)"
+echo "(goal: median p99 at most 1 ms, worst at most 2 ms)"

@@ -48,57 +48,66 @@ void PacketBatch::add(const uint8_t* p, int len, const std::vector<sockaddr_in>&
 
 void PacketBatch::flush(const std::vector<sockaddr_in>& to) {
     // Client by client: each receiver gets the batch as one burst (one wake-up of its reader,
-    // not one per packet), and every client's packets stay in order. With segmentation, a run
-    // of equal packets (the last may be shorter) is one send that the kernel splits into the
-    // same datagrams.
+    // not one per packet), and every client's packets stay in order. A large batch (a key
+    // frame) would hold the last client back behind every other client's copy, so then each
+    // client first gets a short lead, and the rest follows client by client.
+    const int lead = to.size() > 1 && mCount > 2 * kLeadPackets ? kLeadPackets : mCount;
     int n = 0;
-    for (const sockaddr_in& a : to) {
-        int i = 0;
-        while (i < mCount) {
-            int packets = 1;
-            int bytes = mLens[i];
-            if (mGso) {
-                const int size = mLens[i];
-                while (i + packets < mCount && packets < kMaxSegments && mLens[i + packets - 1] == size &&
-                       mLens[i + packets] <= size && bytes + mLens[i + packets] <= kMaxSendBytes) {
-                    bytes += mLens[i + packets];
-                    ++packets;
-                }
-            }
-            if (n == kMaxPackets) {
-                send(n);
-                n = 0;
-            }
-            Message& m = mInfo[n];
-            m.first = i;
-            m.packets = packets;
-            m.seg_size = packets > 1 ? mLens[i] : 0;
-            mIov[n].iov_base = mStorage.get() + mOffsets[i];
-            mIov[n].iov_len = static_cast<size_t>(bytes);
-            msghdr& h = mMsgs[n].msg_hdr;
-            memset(&mMsgs[n], 0, sizeof(mmsghdr));
-            h.msg_name = const_cast<sockaddr_in*>(&a);
-            h.msg_namelen = sizeof a;
-            h.msg_iov = &mIov[n];
-            h.msg_iovlen = 1;
-            if (m.seg_size > 0) {
-                uint8_t* ctl = mControl.get() + n * kControlSize;
-                memset(ctl, 0, kControlSize);
-                h.msg_control = ctl;
-                h.msg_controllen = kControlSize;
-                cmsghdr* c = CMSG_FIRSTHDR(&h);
-                c->cmsg_level = SOL_UDP;
-                c->cmsg_type = UDP_SEGMENT;
-                c->cmsg_len = CMSG_LEN(sizeof(uint16_t));
-                const uint16_t seg = static_cast<uint16_t>(m.seg_size);
-                memcpy(CMSG_DATA(c), &seg, sizeof seg);
-            }
-            ++n;
-            i += packets;
-        }
+    for (const sockaddr_in& a : to) n = add_messages(a, 0, lead, n);
+    if (lead < mCount) {
+        for (const sockaddr_in& a : to) n = add_messages(a, lead, mCount, n);
     }
     if (n > 0) send(n);
     mCount = 0;
+}
+
+// With segmentation, a run of equal packets (the last may be shorter) is one send that the
+// kernel splits into the same datagrams. Returns the messages now pending.
+int PacketBatch::add_messages(const sockaddr_in& a, int from, int to, int n) {
+    int i = from;
+    while (i < to) {
+        int packets = 1;
+        int bytes = mLens[i];
+        if (mGso) {
+            const int size = mLens[i];
+            while (i + packets < to && packets < kMaxSegments && mLens[i + packets - 1] == size &&
+                   mLens[i + packets] <= size && bytes + mLens[i + packets] <= kMaxSendBytes) {
+                bytes += mLens[i + packets];
+                ++packets;
+            }
+        }
+        if (n == kMaxPackets) {
+            send(n);
+            n = 0;
+        }
+        Message& m = mInfo[n];
+        m.first = i;
+        m.packets = packets;
+        m.seg_size = packets > 1 ? mLens[i] : 0;
+        mIov[n].iov_base = mStorage.get() + mOffsets[i];
+        mIov[n].iov_len = static_cast<size_t>(bytes);
+        msghdr& h = mMsgs[n].msg_hdr;
+        memset(&mMsgs[n], 0, sizeof(mmsghdr));
+        h.msg_name = const_cast<sockaddr_in*>(&a);
+        h.msg_namelen = sizeof a;
+        h.msg_iov = &mIov[n];
+        h.msg_iovlen = 1;
+        if (m.seg_size > 0) {
+            uint8_t* ctl = mControl.get() + n * kControlSize;
+            memset(ctl, 0, kControlSize);
+            h.msg_control = ctl;
+            h.msg_controllen = kControlSize;
+            cmsghdr* c = CMSG_FIRSTHDR(&h);
+            c->cmsg_level = SOL_UDP;
+            c->cmsg_type = UDP_SEGMENT;
+            c->cmsg_len = CMSG_LEN(sizeof(uint16_t));
+            const uint16_t seg = static_cast<uint16_t>(m.seg_size);
+            memcpy(CMSG_DATA(c), &seg, sizeof seg);
+        }
+        ++n;
+        i += packets;
+    }
+    return n;
 }
 
 // A failed message ends a sendmmsg call: report it and go on with the next one, so one

@@ -1,6 +1,12 @@
 #include "streamtap/cycle_buffer.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "streamtap/Lock.h"
 #include "streamtap/StLog.h"
@@ -8,6 +14,11 @@
 using streamtap::st_log;
 
 namespace {
+long futex(std::atomic<uint32_t>* word, int op, uint32_t value, const timespec* timeout) {
+    static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t), "futex word");
+    return syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), op, value, timeout, nullptr, 0);
+}
+
 struct WriterGuard {
     explicit WriterGuard(pthread_mutex_t* m) : mutex(m) { pthread_mutex_lock(mutex); }
     ~WriterGuard() { pthread_mutex_unlock(mutex); }
@@ -18,17 +29,13 @@ struct WriterGuard {
 void cycle_buffer::initialise(uint32_t size) {
     destroy();
     pthread_mutex_init(&m_mutex, nullptr);
-    pthread_condattr_t attr;
-    pthread_condattr_init(&attr);
-    pthread_condattr_setclock(&attr, CLOCK_MONOTONIC);
-    pthread_cond_init(&m_data_cond, &attr);
-    pthread_condattr_destroy(&attr);
     m_mutex_made = true;
     m_base = new uint8_t[size];
     m_size = size;
     m_ready.store(0);
     m_read.store(0);
     m_write.store(0);
+    m_peeked = false;
 }
 
 void cycle_buffer::destroy() {
@@ -40,7 +47,6 @@ void cycle_buffer::destroy() {
     pthread_mutex_lock(&m_mutex);
     pthread_mutex_unlock(&m_mutex);
     pthread_mutex_destroy(&m_mutex);
-    pthread_cond_destroy(&m_data_cond);
     m_mutex_made = false;
 }
 
@@ -96,8 +102,7 @@ int cycle_buffer::write(const void* bytes, uint32_t len) {
     }
     copy_in(w, static_cast<const uint8_t*>(bytes), len);
     count_written(len);
-    m_write.store(static_cast<uint32_t>((static_cast<uint64_t>(w) + len) % m_size), std::memory_order_seq_cst);
-    wake_reader();
+    publish(static_cast<uint32_t>((static_cast<uint64_t>(w) + len) % m_size));
     return static_cast<int>(len);
 }
 
@@ -126,8 +131,7 @@ int cycle_buffer::newwrite(const void* bytes, uint32_t len, int32_t timestamp) {
     if (len > 0) copy_in(data_at, static_cast<const uint8_t*>(bytes), len);
     count_written(len + buffer_item_header_size);
     // One publication after header and data: the reader sees the whole item or none of it.
-    m_write.store(static_cast<uint32_t>((static_cast<uint64_t>(data_at) + len) % m_size), std::memory_order_seq_cst);
-    wake_reader();
+    publish(static_cast<uint32_t>((static_cast<uint64_t>(data_at) + len) % m_size));
     return 1;
 }
 
@@ -143,16 +147,28 @@ int cycle_buffer::read(void* destination, uint32_t len) {
 }
 
 int cycle_buffer::read_item(void* destination) {
-    if (m_size == 0) return 0;
+    uint8_t* dst = static_cast<uint8_t*>(destination);
+    item_view item;
+    if (!peek_item(&item, dst + buffer_item_header_size)) return 0;
+    memcpy(dst, &item.length, sizeof item.length);
+    memcpy(dst + sizeof item.length, &item.timestamp, sizeof item.timestamp);
+    if (item.data != dst + buffer_item_header_size) {
+        memcpy(dst + buffer_item_header_size, item.data, static_cast<size_t>(item.length));
+    }
+    release_item();
+    return 1;
+}
+
+int cycle_buffer::peek_item(item_view* item, uint8_t* scratch) {
+    if (m_size == 0 || m_peeked) return 0;
     uint32_t r = 0;
     uint32_t w = 0;
     uint32_t free_size = free_space(&r, &w);
     uint32_t used = m_size - 1 - free_size;
     if (used <= buffer_item_header_size) return 0;
-    uint8_t* dst = static_cast<uint8_t*>(destination);
-    copy_out(r, dst, buffer_item_header_size);
-    int32_t length;
-    memcpy(&length, dst, sizeof length);
+    int32_t header[2];
+    copy_out(r, reinterpret_cast<uint8_t*>(header), buffer_item_header_size);
+    const int32_t length = header[0];
     uint32_t data_at = static_cast<uint32_t>((static_cast<uint64_t>(r) + buffer_item_header_size) % m_size);
     if (length < 0 || static_cast<uint32_t>(length) > buffer_item_max_data ||
         static_cast<uint32_t>(length) > used - buffer_item_header_size) {
@@ -161,42 +177,76 @@ int cycle_buffer::read_item(void* destination) {
         m_read.store(w, std::memory_order_release);
         return 0;
     }
-    copy_out(data_at, dst + buffer_item_header_size, static_cast<uint32_t>(length));
-    m_read.store(static_cast<uint32_t>((static_cast<uint64_t>(data_at) + length) % m_size), std::memory_order_release);
+    const uint32_t len = static_cast<uint32_t>(length);
+    item->length = length;
+    item->timestamp = header[1];
+    if (m_size - data_at >= len) {
+        item->data = m_base + data_at;  // in one piece: no copy
+    } else {
+        copy_out(data_at, scratch, len);
+        item->data = scratch;
+    }
+    m_peeked_end = static_cast<uint32_t>((static_cast<uint64_t>(data_at) + len) % m_size);
+    m_peeked = true;
     return 1;
 }
 
-void cycle_buffer::wake_reader() {
-    // Only a reader that sleeps in wait_data costs the writer a lock and a signal.
-    // m_write was stored seq_cst: either this load sees the waiter, or the waiter sees the item.
-    if (m_waiting.load(std::memory_order_seq_cst) == 0) return;
-    pthread_mutex_lock(&m_mutex);
-    pthread_cond_signal(&m_data_cond);
-    pthread_mutex_unlock(&m_mutex);
+void cycle_buffer::release_item() {
+    if (!m_peeked) return;
+    m_peeked = false;
+    // Only now may the writer reuse the item's bytes.
+    m_read.store(m_peeked_end, std::memory_order_release);
+}
+
+void cycle_buffer::publish(uint32_t write_off) {
+    m_write.store(write_off, std::memory_order_release);
+    // Dekker with wait_publications: the count is bumped before the waiter is looked at, the
+    // waiter announces itself before it looks at the count; one of the two sees the other.
+    const uint32_t n = m_published.fetch_add(1, std::memory_order_seq_cst) + 1;
+    // Only a reader asleep on a target this publication meets costs the writer a system call.
+    if (m_wait_on.load(std::memory_order_seq_cst) == 0) return;
+    if (static_cast<int32_t>(n - m_wait_target.load(std::memory_order_seq_cst)) < 0) return;
+    futex(&m_published, FUTEX_WAKE_PRIVATE, 1, nullptr);
+}
+
+void cycle_buffer::interrupt() {
+    m_interrupted.store(1, std::memory_order_seq_cst);
+    m_published.fetch_add(1, std::memory_order_seq_cst);
+    futex(&m_published, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr);
+}
+
+bool cycle_buffer::wait_publications(uint32_t target, int timeout_ms) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t until_ns = (static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec) +
+                             static_cast<int64_t>(timeout_ms) * 1000000LL;
+    m_wait_target.store(target, std::memory_order_seq_cst);
+    m_wait_on.store(1, std::memory_order_seq_cst);
+    uint32_t seen = m_published.load(std::memory_order_seq_cst);
+    bool met = false;
+    for (;;) {
+        // Looked at first: interrupt() bumps the count too, which is not a publication.
+        if (m_interrupted.load(std::memory_order_seq_cst)) break;
+        if (static_cast<int32_t>(seen - target) >= 0) {
+            met = true;
+            break;
+        }
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const int64_t left = until_ns - (static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+        if (left <= 0) break;
+        timespec rel{static_cast<time_t>(left / 1000000000LL), static_cast<long>(left % 1000000000LL)};
+        futex(&m_published, FUTEX_WAIT_PRIVATE, seen, &rel);
+        seen = m_published.load(std::memory_order_seq_cst);
+    }
+    m_wait_on.store(0, std::memory_order_seq_cst);
+    return met;
 }
 
 bool cycle_buffer::wait_data(uint32_t bytes, int timeout_ms) {
     if (m_size == 0) return false;
+    const uint32_t seen = publications();
     if (used_space() > bytes) return true;
-    timespec until;
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += timeout_ms / 1000;
-    until.tv_nsec += static_cast<long>(timeout_ms % 1000) * 1000000L;
-    if (until.tv_nsec >= 1000000000L) {
-        until.tv_sec += 1;
-        until.tv_nsec -= 1000000000L;
-    }
-    pthread_mutex_lock(&m_mutex);
-    m_waiting.fetch_add(1, std::memory_order_seq_cst);
-    for (;;) {
-        uint32_t r = m_read.load(std::memory_order_acquire);
-        uint32_t w = m_write.load(std::memory_order_seq_cst);
-        uint32_t used = static_cast<uint32_t>((static_cast<uint64_t>(w) + m_size - r) % m_size);
-        if (used > bytes) break;
-        if (pthread_cond_timedwait(&m_data_cond, &m_mutex, &until) != 0) break;
-    }
-    m_waiting.fetch_sub(1, std::memory_order_seq_cst);
-    pthread_mutex_unlock(&m_mutex);
+    wait_publications(seen + 1, timeout_ms);
     return used_space() > bytes;
 }
 
@@ -205,5 +255,6 @@ void cycle_buffer::reset() {
     pthread_mutex_lock(&m_mutex);
     m_read.store(0);
     m_write.store(0);
+    m_peeked = false;
     pthread_mutex_unlock(&m_mutex);
 }

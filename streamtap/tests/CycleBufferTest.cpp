@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -110,6 +112,65 @@ TEST(CycleBuffer, ResetEmpties) {
     EXPECT_EQ(b.free_space(), 99u);
 }
 
+// An item read in place stays the reader's until it is released: the writer cannot reuse its
+// bytes, and one that lies across the end of the storage comes whole through the scratch.
+TEST(CycleBuffer, PeekedItemIsHeldUntilReleased) {
+    cycle_buffer b(64);
+    std::unique_ptr<uint8_t[]> scratch(new uint8_t[buffer_item_max_data]);
+    cycle_buffer::item_view v;
+    auto first = pattern(30, 3);
+    ASSERT_EQ(b.newwrite(first.data(), 30, 11), 1);
+    ASSERT_EQ(b.peek_item(&v, scratch.get()), 1);
+    EXPECT_EQ(v.length, 30);
+    EXPECT_EQ(v.timestamp, 11);
+    EXPECT_NE(v.data, scratch.get()) << "an item in one piece is not copied";
+    EXPECT_EQ(b.peek_item(&v, scratch.get()), 0) << "one item at a time";
+    auto second = pattern(20, 9);
+    EXPECT_EQ(b.newwrite(second.data(), 20, 12), 0) << "the peeked bytes are still held";
+    EXPECT_EQ(memcmp(v.data, first.data(), 30), 0);
+    b.release_item();
+    ASSERT_EQ(b.newwrite(second.data(), 20, 12), 1) << "wraps around the end";
+    ASSERT_EQ(b.peek_item(&v, scratch.get()), 1);
+    EXPECT_EQ(v.length, 20);
+    EXPECT_EQ(v.data, scratch.get());
+    EXPECT_EQ(memcmp(v.data, second.data(), 20), 0);
+    b.release_item();
+    EXPECT_EQ(b.free_space(), 63u);
+}
+
+TEST(CycleBuffer, WaitEndsAtItsTarget) {
+    cycle_buffer b(4096);
+    const uint32_t seen = b.publications();
+    EXPECT_FALSE(b.wait_publications(seen + 1, 10)) << "nothing published";
+    ASSERT_EQ(b.newwrite("a", 1, 1), 1);
+    EXPECT_TRUE(b.wait_publications(seen + 1, 0));
+    EXPECT_FALSE(b.wait_publications(seen + 2, 10));
+    // A push from another thread ends the wait once the batch is complete.
+    std::thread writer([&] {
+        b.newwrite("b", 1, 2);
+        b.newwrite("c", 1, 3);
+    });
+    EXPECT_TRUE(b.wait_publications(seen + 3, 10000));
+    writer.join();
+}
+
+// A stop must not wait out the limit: interrupt() ends this wait and every later one until
+// resume().
+TEST(CycleBuffer, InterruptEndsTheWait) {
+    cycle_buffer b(4096);
+    auto t0 = std::chrono::steady_clock::now();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        b.interrupt();
+    });
+    EXPECT_FALSE(b.wait_publications(b.publications() + 1, 20000));
+    stopper.join();
+    EXPECT_FALSE(b.wait_publications(b.publications() + 1, 20000));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    b.resume();
+    EXPECT_FALSE(b.wait_publications(b.publications() + 1, 10));
+}
+
 // One writer and one reader on different threads: every item arrives whole and in order.
 TEST(CycleBuffer, WriterAndReaderThreadsSeeWholeItems) {
     cycle_buffer b(4096);
@@ -165,6 +226,42 @@ TEST(CycleBuffer, TwoWritersDoNotInterleave) {
     a.join();
     c.join();
     EXPECT_TRUE(ok);
+}
+
+// The same with a reader that takes items in place and sleeps when the buffer is empty: no
+// wake-up is lost, every item arrives whole.
+TEST(CycleBuffer, SleepingReaderMissesNoItem) {
+    cycle_buffer b(4096);
+    constexpr int kItems = 20000;
+    std::thread writer([&] {
+        for (int i = 0; i < kItems; ++i) {
+            uint32_t len = static_cast<uint32_t>(1 + (i * 131) % 900);
+            auto data = pattern(len, static_cast<uint8_t>(i));
+            while (!b.newwrite(data.data(), len, i + 1)) std::this_thread::yield();
+        }
+    });
+    std::unique_ptr<uint8_t[]> scratch(new uint8_t[buffer_item_max_data]);
+    int got = 0;
+    bool ok = true;
+    while (got < kItems && ok) {
+        const uint32_t seen = b.publications();
+        cycle_buffer::item_view v;
+        if (!b.peek_item(&v, scratch.get())) {
+            // Batches of one to three items; never more than are still to come.
+            const uint32_t want = static_cast<uint32_t>(std::min(1 + got % 3, kItems - got));
+            ok = b.wait_publications(seen + want, 10000);
+            EXPECT_TRUE(ok) << "lost wake-up at item " << got;
+            continue;
+        }
+        uint32_t len = static_cast<uint32_t>(1 + (got * 131) % 900);
+        auto data = pattern(len, static_cast<uint8_t>(got));
+        ok = v.length == static_cast<int32_t>(len) && v.timestamp == got + 1 && memcmp(v.data, data.data(), len) == 0;
+        b.release_item();
+        ++got;
+    }
+    writer.join();
+    EXPECT_TRUE(ok) << "item " << got - 1 << " damaged";
+    EXPECT_EQ(got, kItems);
 }
 
 }  // namespace

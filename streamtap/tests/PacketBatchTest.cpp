@@ -7,7 +7,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -166,6 +171,42 @@ TEST(PacketBatch, ARefusedDestinationIsReportedAndCostsOthersNothing) {
         EXPECT_EQ(g_errors, segmented ? 2 : 5);
         EXPECT_EQ(batch.segmentation(), segmented);
         EXPECT_EQ(rx.take(ps.size()), ps);
+    }
+}
+
+// A key frame is dozens of packets for each client: the last client must not wait behind
+// every other client's copy, so each client's first packet leaves before any client's last.
+// The clients here share one receiver, which sees the order the datagrams were sent in.
+TEST(PacketBatch, EveryClientStartsBeforeAnyClientEnds) {
+    for (bool segmented : {false, true}) {
+        SCOPED_TRACE(segmented ? "segmented" : "plain");
+        Udp tx(false);
+        Udp rx;
+        const std::vector<sockaddr_in> to(3, rx.local());
+        PacketBatch batch(tx.fd, &count_error);
+        if (!segmented) batch.set_segmentation(false);
+        if (segmented && !batch.segmentation()) GTEST_SKIP() << "no UDP segmentation offload here";
+        std::vector<Bytes> ps = packets_of(repeat(40, 1414, {300}));
+        for (const Bytes& p : ps) batch.add(p.data(), static_cast<int>(p.size()), to);
+        batch.flush(to);
+        std::vector<Bytes> got = rx.take(ps.size() * to.size());
+        ASSERT_EQ(got.size(), ps.size() * to.size());
+        size_t first_copies = 0;
+        size_t last_first_at = 0;
+        size_t first_last_at = got.size();
+        for (size_t k = 0; k < got.size(); ++k) {
+            if (got[k] == ps.front() && ++first_copies == to.size()) last_first_at = k;
+            if (got[k] == ps.back() && first_last_at == got.size()) first_last_at = k;
+        }
+        EXPECT_LT(last_first_at, first_last_at);
+        // Each client's copy still comes whole and in order.
+        std::vector<size_t> next(to.size(), 0);
+        for (const Bytes& g : got) {
+            size_t c = 0;
+            while (c < next.size() && (next[c] >= ps.size() || g != ps[next[c]])) ++c;
+            ASSERT_LT(c, next.size()) << "a datagram out of every client's order";
+            ++next[c];
+        }
     }
 }
 

@@ -11,6 +11,8 @@
 class PacketBatch {
 public:
     static constexpr int kMaxPackets = 1024;
+    // Packets each client gets first from a batch of more than twice as many.
+    static constexpr int kLeadPackets = 4;
     // on_error gets the result of each send the kernel refused.
     typedef void (*ErrorHandler)(int result);
 
@@ -34,6 +36,7 @@ private:
         int packets;   // packets in this message
         int seg_size;  // 0: a plain datagram
     };
+    int add_messages(const sockaddr_in& a, int from, int to, int n);
     void send(int n);
     void send_each(const Message& m, const sockaddr_in* a);
 

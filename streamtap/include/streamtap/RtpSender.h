@@ -20,6 +20,10 @@ constexpr uint32_t kRtpSsrc = 10;
 constexpr int kRtpPacketBuffer = 1500;
 constexpr int kH264MaxPiece = 1400;
 constexpr int kAacMaxRaw = kRtpPacketBuffer - 16;
+// AAC frames the sender takes per wake-up and sends to each client in one burst: two (43 ms at
+// 48 kHz) halve the wake-ups of the sender and of every client's receiver, for a delay far
+// below any player's buffer.
+constexpr uint32_t kAacFramesPerBurst = 2;
 
 // Packet sink: bytes and length of one packet.
 typedef std::function<void(const uint8_t*, int)> packet_sink;
@@ -56,6 +60,8 @@ protected:
     void send_loop(Stream& stream);
     void UpdateClientList();
     int open_socket(int port);
+    // Stops the send loop and waits for its end, also while it sleeps on an empty buffer.
+    void stop_thread();
 
     std::atomic<int> m_running{1};
     std::thread m_thread;
