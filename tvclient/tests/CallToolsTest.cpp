@@ -91,7 +91,7 @@ class CallToolsSim : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(board.ready());
-        sim.start({"middleware-sim"});
+        sim.start({"middleware-sim", "--scan-step-ms", "20"});  // a scan: about a quarter of a second
         for (const char* s : {"halvo.TvManager", "halvo.ScanManagerImpl", "halvo.channelManager", "halvo.TimerManager",
                               "halvo.PlayerImpl"})
             ASSERT_NE(cftest::waitForService(s), nullptr) << s;
@@ -177,14 +177,14 @@ TEST_F(CallToolsSim, ScanChannelAndTimerToolsHearOtherClients) {
     EXPECT_EQ(channel.firstLine(), "channelmanager-call: listening for 3 s\n");
     EXPECT_EQ(timer.firstLine(), "timermanager-call: listening for 3 s\n");
     EXPECT_EQ(scan.firstLine(), "scanmanager-call: listening for 3 s\n");
-    // the selection first: the scan empties the DTV list while it runs
-    EXPECT_EQ(runTool("channelmanager-call", {"selectProgram", "2", "1", "0"}).status, 0);
-    EXPECT_EQ(runTool("timermanager-call", {"setTimeZone", "3", "true"}).status, 0);
+    // the scan first, so that it ends well inside the listening time; it leaves ATV 2 in place
     EXPECT_EQ(runTool("scanmanager-call", {"startFullScan"}).out, "Send DTVSCANMANAGER_START_FULL_SCAN\ntrue\n");
+    EXPECT_EQ(runTool("channelmanager-call", {"selectProgram", "2", "0", "0"}).status, 0);
+    EXPECT_EQ(runTool("timermanager-call", {"setTimeZone", "3", "true"}).status, 0);
 
     const Ran heardChannel = channel.end();
     EXPECT_EQ(heardChannel.status, 0);
-    EXPECT_EQ(heardChannel.out, "Receive EVENT_NOTIFY_TEMPLATE\nevent 1 PostEvent_Template 1 2 1\n");
+    EXPECT_EQ(heardChannel.out, "Receive EVENT_NOTIFY_TEMPLATE\nevent 1 PostEvent_Template 1 2 0\n");
     const Ran heardTimer = timer.end();
     EXPECT_EQ(heardTimer.status, 0);
     // after the facade's log line of the zone event (on standard error, which Listening reads too)
