@@ -64,6 +64,13 @@ struct Listing {
     Entry entries[3];
 };
 
+// An enumeration whose values need three bits: 11 is none of them.
+enum Mode { MODE_OFF = 0, MODE_ON = 1, MODE_AUTO = 2, MODE_LAST = 5 };
+struct Setting {
+    int32_t id = 0;
+    Mode mode = MODE_OFF;
+};
+
 }  // namespace
 
 namespace clientframework {
@@ -74,6 +81,14 @@ struct Fields<Entry> {
 template <>
 struct Fields<Listing> {
     static constexpr auto members = std::make_tuple(CountedList<&Listing::count, &Listing::entries>{});
+};
+template <>
+struct Fields<Setting> {
+    static constexpr auto members = std::make_tuple(&Setting::id, &Setting::mode);
+};
+template <>
+struct EnumRange<Mode> {
+    static constexpr int64_t first = MODE_OFF, last = MODE_LAST;
 };
 }  // namespace clientframework
 
@@ -289,4 +304,58 @@ TEST(ClientShape, PassThroughSendsTheCallersParcelAndReturnsTheStatus) {
     reply.setDataPosition(0);
     EXPECT_EQ(reply.readInt32(), 16);
     EXPECT_EQ((Shape<Passed<PassZero>, InParcel, OutParcel>::serve(data, &reply, impl, trace)), 0);
+}
+
+// What a stub made of shape S answered to a raw request of int32 values: the reply, what it
+// traced, whether the implementation ran.
+struct Served {
+    std::vector<int32_t> reply;
+    std::string traced;
+    bool called = false;
+};
+template <class S, class F>
+Served serveRaw(std::initializer_list<int32_t> values, F&& impl) {
+    Parcel data, reply;
+    for (int32_t v : values) data.writeInt32(v);
+    data.setDataPosition(0);
+    Served out;
+    S::serve(data, &reply, [&](auto&&... a) { out.called = true; return impl(a...); },
+             [&](const std::string& t) { out.traced = t; });
+    reply.setDataPosition(0);
+    while (reply.dataAvail() >= 4) out.reply.push_back(reply.readInt32());
+    return out;
+}
+
+// The stub takes an enumeration only inside its declared values; any other int32 from the wire
+// is refused before it becomes the enumeration (the implementation is not called, the reply is
+// the refusal's 0), alone, inside a record or in an array.
+TEST(ClientShape, StubRefusesEnumerationsOutsideTheirValues) {
+    struct Case {
+        int32_t raw;
+        bool taken;
+    };
+    const Case cases[] = {{0, true}, {2, true}, {5, true}, {-1, false}, {6, false}, {11, false},
+                          {INT32_MIN, false}, {INT32_MAX, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.raw);
+        const std::string v = std::to_string(c.raw);
+        const Served alone = serveRaw<Shape<int32_t, In<Mode>>>({c.raw}, [](Mode m) { return int32_t(m) + 100; });
+        const Served inRecord = serveRaw<Shape<int32_t, In<Setting>>>(
+            {7, c.raw}, [](const Setting& s) { return s.id * 1000 + int32_t(s.mode); });
+        const Served inArray = serveRaw<Shape<int32_t, InArray<Mode, 2>>>(
+            {MODE_ON, c.raw}, [](const Mode* m) { return int32_t(m[0]) * 1000 + int32_t(m[1]); });
+        if (c.taken) {
+            EXPECT_EQ(alone.reply, std::vector<int32_t>{c.raw + 100});
+            EXPECT_EQ(alone.traced, v);
+            EXPECT_EQ(inRecord.reply, std::vector<int32_t>{7000 + c.raw});
+            EXPECT_EQ(inRecord.traced, "{7," + v + "}");
+            EXPECT_EQ(inArray.reply, std::vector<int32_t>{1000 + c.raw});
+        }
+        for (const Served* s : {&alone, &inRecord, &inArray}) {
+            EXPECT_EQ(s->called, c.taken);
+            if (c.taken) continue;
+            EXPECT_EQ(s->reply, std::vector<int32_t>{0});
+            EXPECT_EQ(s->traced, "refused");
+        }
+    }
 }

@@ -208,7 +208,12 @@ int CleanHDCPKeyData(void) {
 
 int CleanHDCPKey(int type) {
     if (type == HDCP1X) return CleanHDCPKeyData();
-    return type == HDCP2X ? 1 : 0;
+    if (type == HDCP2X) {
+        // Nothing here stores a 2.x key, so nothing here erases one: whatever the partition's 2.x
+        // record holds stays, and a caller must not be told it is gone.
+        LOGI("<HDCP> HDCP2.x key not cleaned: no record takes it\n");
+    }
+    return 0;
 }
 
 int GetHDCPKSV(int type, unsigned char out[5]) {

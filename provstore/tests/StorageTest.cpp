@@ -179,8 +179,18 @@ TEST_F(Partition, Hdcp1xQueries) {
     EXPECT_EQ(at(1539, 10), Bytes(10, 0));
     EXPECT_EQ(HdcpisNull(0), 0);
     EXPECT_EQ(GetHDCPID(0), 0);
-    EXPECT_EQ(CleanHDCPKey(1), 1);
     EXPECT_EQ(CleanHDCPKey(3), 0);
+}
+
+// A 2.x key is neither stored nor erased here: its clean says so (0 and a log line) and leaves
+// the partition, the 2.x record included, as it was.
+TEST_F(Partition, Hdcp2xCleanIsNotReportedAsDone) {
+    put(3072, Bytes(1044, 0x5A));
+    const Bytes before = image();
+    LogCapture log(root / "/log.txt");
+    EXPECT_EQ(CleanHDCPKey(1), 0);
+    EXPECT_NE(log.text().find("<HDCP> HDCP2.x key not cleaned: no record takes it\n"), std::string::npos);
+    EXPECT_EQ(image(), before);
 }
 
 TEST_F(Partition, Hdcp1xBurnByPath) {

@@ -1,5 +1,7 @@
 #include "SimChannelManager.h"
 
+#include <mutex>
+
 using android::Parcel;
 using android::sp;
 using android::String8;
@@ -38,7 +40,19 @@ void fill(ProgramInfo& out, const Programme& p, int32_t where) {
 
 class SimChannelConnection : public android::ChannelManagerDefaults {
 public:
-    explicit SimChannelConnection(SimChannelService& service) : mService(service), mDb(service.tv().programmes) {}
+    SimChannelConnection(SimChannelService& service, const sp<android::IChannelManagerClient>& client)
+        : mService(service), mDb(service.tv().programmes), mClient(client) {}
+
+    // The client leaves the service's broadcast list: no event reaches it after this.
+    void disconnect() override {
+        sp<android::IChannelManagerClient> gone;
+        {
+            std::lock_guard<std::mutex> l(mClientLock);
+            gone = mClient;
+            mClient.clear();
+        }
+        mService.events().remove(gone);
+    }
 
     int32_t getProgramCount(int32_t type) override { return mDb.count(type); }
     int32_t getCurrChannelNumber() override {
@@ -161,23 +175,32 @@ protected:
     }
 
 private:
-    // After a selection: the player's clients hear of the now current programme's signal.
+    // After a selection: every client hears which programme is now current, the player's
+    // clients of its signal.
     bool told(bool selected) {
         Programme p;
+        if (!selected || !mDb.current(&p)) return selected;
+        const int32_t number = p.number, type = static_cast<int32_t>(p.kind);
+        mService.events().postAll([=](android::IChannelManagerClient& c) {
+            c.PostEvent_Template(SimChannelService::kProgrammeChanged, number, type);
+        });
         const TvState& tv = mService.tv();
-        if (selected && tv.programmeSelected && mDb.current(&p)) tv.programmeSelected(p);
+        if (tv.programmeSelected) tv.programmeSelected(p);
         return selected;
     }
 
     SimChannelService& mService;
     Programmes& mDb;
+    std::mutex mClientLock;
+    sp<android::IChannelManagerClient> mClient;
 };
 
 }  // namespace
 
 sp<android::IChannelManager> SimChannelService::connect(const sp<android::IChannelManagerClient>& client) {
     mJournal.add("channel", CONNECT, "connect", client != nullptr ? "client" : "null");
-    return new SimChannelConnection(*this);
+    mEvents.add(client);
+    return new SimChannelConnection(*this, client);
 }
 
 }  // namespace sim

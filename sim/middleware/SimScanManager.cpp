@@ -1,5 +1,6 @@
 #include "SimScanManager.h"
 
+#include <mutex>
 
 using android::Parcel;
 using android::sp;
@@ -11,7 +12,19 @@ namespace {
 
 class SimScanConnection : public android::ScanManagerImplDefaults {
 public:
-    explicit SimScanConnection(SimScanService& service) : mService(service), mDb(service.tv().programmes) {}
+    SimScanConnection(SimScanService& service, const sp<android::IScanManagerImplClient>& client)
+        : mService(service), mDb(service.tv().programmes), mClient(client) {}
+
+    // The client leaves the service's broadcast list: no scan event reaches it after this.
+    void disconnect() override {
+        sp<android::IScanManagerImplClient> gone;
+        {
+            std::lock_guard<std::mutex> l(mClientLock);
+            gone = mClient;
+            mClient.clear();
+        }
+        mService.events().remove(gone);
+    }
 
     bool getSmartScanMode() override { return mService.smartScanMode; }
     void setSmartScanMode(bool on) override { mService.smartScanMode = on; }
@@ -20,10 +33,8 @@ public:
 
     // ATV tuning.
     bool setAutoTuningStart(int32_t, int32_t, int32_t, int32_t) override { return runner().start(Kind::ATV); }
-    bool setAutoTuningEnd() override {
-        runner().stop(Kind::ATV);
-        return true;
-    }
+    // False when no such scan runs (none, or one of the other kind).
+    bool setAutoTuningEnd() override { return runner().stop(Kind::ATV); }
     bool setAutoTuningPause() override { return runner().pause(true); }
     bool setAutoTuningResume() override { return runner().pause(false); }
     bool setManualTuningStart(int32_t, int32_t, int32_t) override { return true; }
@@ -75,10 +86,7 @@ public:
     bool startBlindScan() override { return runner().start(Kind::DTV); }
     bool startManualScan() override { return runner().start(Kind::DTV); }
     bool startQuickScan() override { return runner().start(Kind::DTV); }
-    bool stopScan() override {
-        runner().stop(Kind::DTV);
-        return true;
-    }
+    bool stopScan() override { return runner().stop(Kind::DTV); }
     // The region replies say "no regions": one int32 0.
     android::status_t _getRegionInfo(const Parcel&, Parcel* reply) override { return reply->writeInt32(0); }
     android::status_t _getRegionChannellistInfo(const Parcel&, Parcel* reply) override { return reply->writeInt32(0); }
@@ -101,33 +109,43 @@ private:
 
     SimScanService& mService;
     Programmes& mDb;
+    std::mutex mClientLock;
+    sp<android::IScanManagerImplClient> mClient;
 };
 
 }  // namespace
 
 namespace {
-// The DTV scan states the progress carries: under way, then ended.
+// The scan states a step reports: under way, then ended.
 constexpr int32_t kScanInProgress = 1;
 constexpr int32_t kScanEnd = 8;
+
+// The states of one step, in order: a scan that ran to its end reports its 100 % step as under
+// way, then the end; a stopped one only the end.
+template <class To>
+void states(const ScanStep& step, To&& to) {
+    if (!step.last || step.percent == 100) to(kScanInProgress);
+    if (step.last) to(kScanEnd);
+}
 }  // namespace
 
 SimScanService::SimScanService(Journal& journal, TvState& tv, int stepMs, ScanProgress* progress)
-    : mJournal(journal),
-      mTv(tv),
-      mRunner(new ScanRunner(tv.programmes, stepMs, [progress](const ScanStep& step) {
-          if (progress == nullptr) return;
-          if (step.kind == Kind::ATV) progress->atvStep(step.percent, step.frequency);
-          else if (!step.last) progress->dtvStep(kScanInProgress, step.percent, step.frequency);
-          else {
-              // A scan that ran to its end reports its 100 % step as under way, then the end.
-              if (step.percent == 100) progress->dtvStep(kScanInProgress, step.percent, step.frequency);
-              progress->dtvStep(kScanEnd, step.percent, step.frequency);
-          }
+    : mJournal(journal), mTv(tv), mRunner(new ScanRunner(tv.programmes, stepMs, [this, progress](const ScanStep& step) {
+          // The player's clients hear an ATV step once, as its tuning record; a DTV step with
+          // each of its states.
+          if (progress != nullptr && step.kind == Kind::ATV) progress->atvStep(step.percent, step.frequency);
+          states(step, [&](int32_t state) {
+              if (progress != nullptr && step.kind == Kind::DTV) progress->dtvStep(state, step.percent, step.frequency);
+              // The scan's own clients: PostEvent_Template(state, percent, frequency in kHz).
+              const int32_t percent = step.percent, frequency = step.frequency;
+              mEvents.postAll([=](android::IScanManagerImplClient& c) { c.PostEvent_Template(state, percent, frequency); });
+          });
       })) {}
 
 sp<android::IScanManagerImpl> SimScanService::connect(const sp<android::IScanManagerImplClient>& client) {
     mJournal.add("scan", CONNECT, "connect", client != nullptr ? "client" : "null");
-    return new SimScanConnection(*this);
+    mEvents.add(client);
+    return new SimScanConnection(*this, client);
 }
 
 }  // namespace sim

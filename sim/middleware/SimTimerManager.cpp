@@ -207,14 +207,9 @@ protected:
 
 private:
     enum Event { EVENT_CLOCK, EVENT_ZONE };
-    // To this connection's client, after the call that caused it has returned.
+    // To every client, after the call that caused it has returned.
     void post(Event event, int32_t value) {
-        sp<android::ITimerManagerClient> client;
-        {
-            std::lock_guard<std::mutex> l(mClientLock);
-            client = mClient;
-        }
-        mService.events().post(client, [event, value](android::ITimerManagerClient& c) {
+        mService.events().postAll([event, value](android::ITimerManagerClient& c) {
             if (event == EVENT_CLOCK) {
                 c.PostEvent_SystemClkChg(0, value, 0);
                 return;

@@ -91,7 +91,7 @@ class CallToolsSim : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(board.ready());
-        sim.start({"middleware-sim"});
+        sim.start({"middleware-sim", "--scan-step-ms", "20"});  // a scan: about a quarter of a second
         for (const char* s : {"halvo.TvManager", "halvo.ScanManagerImpl", "halvo.channelManager", "halvo.TimerManager",
                               "halvo.PlayerImpl"})
             ASSERT_NE(cftest::waitForService(s), nullptr) << s;
@@ -168,6 +168,37 @@ TEST_F(CallToolsSim, TvToolListens) {
     const Ran r = tool.end();
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "event 9 PostEvent_PopupDialog 1 2 3\n");
+}
+
+// The scan, channel and timer tools' --listen hear what another client's call causes: a
+// programme made current, a time zone set, a DTV scan's steps to its end.
+TEST_F(CallToolsSim, ScanChannelAndTimerToolsHearOtherClients) {
+    Listening channel("channelmanager-call", 3), timer("timermanager-call", 3), scan("scanmanager-call", 3);
+    EXPECT_EQ(channel.firstLine(), "channelmanager-call: listening for 3 s\n");
+    EXPECT_EQ(timer.firstLine(), "timermanager-call: listening for 3 s\n");
+    EXPECT_EQ(scan.firstLine(), "scanmanager-call: listening for 3 s\n");
+    // the scan first, so that it ends well inside the listening time; it leaves ATV 2 in place
+    EXPECT_EQ(runTool("scanmanager-call", {"startFullScan"}).out, "Send DTVSCANMANAGER_START_FULL_SCAN\ntrue\n");
+    EXPECT_EQ(runTool("channelmanager-call", {"selectProgram", "2", "0", "0"}).status, 0);
+    EXPECT_EQ(runTool("timermanager-call", {"setTimeZone", "3", "true"}).status, 0);
+
+    const Ran heardChannel = channel.end();
+    EXPECT_EQ(heardChannel.status, 0);
+    EXPECT_EQ(heardChannel.out, "Receive EVENT_NOTIFY_TEMPLATE\nevent 1 PostEvent_Template 1 2 0\n");
+    const Ran heardTimer = timer.end();
+    EXPECT_EQ(heardTimer.status, 0);
+    // after the facade's log line of the zone event (on standard error, which Listening reads too)
+    const std::string zone = "event 15 PostEvent_TimeZoneChg 0 3 \"GMT+3\"\n";
+    EXPECT_NE(heardTimer.out.find("PostEvent_TimeZoneChg GG !"), std::string::npos) << heardTimer.out;
+    ASSERT_GE(heardTimer.out.size(), zone.size());
+    EXPECT_EQ(heardTimer.out.substr(heardTimer.out.size() - zone.size()), zone);
+    const Ran heardScan = scan.end();
+    EXPECT_EQ(heardScan.status, 0);
+    // eleven steps under way (0 % at 474 MHz ... 100 % at 858 MHz), then the end
+    std::string steps;
+    for (int k = 0; k <= 10; ++k)
+        steps += "event 1 PostEvent_Template 1 " + std::to_string(k * 10) + " " + std::to_string(474000 + 38400 * k) + "\n";
+    EXPECT_EQ(heardScan.out, steps + "event 1 PostEvent_Template 8 100 858000\n");
 }
 
 // Without the middleware every tool says so on one line and exits 1, whatever it was asked.

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -70,12 +71,20 @@ protected:
         tvprobe::setSleeper(nullptr);
     }
     // Runs one command; returns its result, its standard output in `out`.
+    // The channel events a selection causes are printed by the channel client on a binder thread
+    // ("Receive EVENT_NOTIFY_TEMPLATE", then the listener's "notify(...)"), wherever the suite's
+    // own output stands: they are taken out of `out` and kept, in order, in `notices`.
     bool run(const AT_CMD& cmd, std::string* out = nullptr) {
         bool result = false;
         const std::string text = testing_support::captureStdout([&] { result = suite.ProcessATCommand(cmd); });
-        if (out != nullptr) *out = text;
+        static const std::regex kEventLine("Receive EVENT_NOTIFY_TEMPLATE\\n|notify\\(-?[0-9]+, -?[0-9]+, -?[0-9]+\\)\\n");
+        notices.clear();
+        for (std::sregex_iterator it(text.begin(), text.end(), kEventLine), end; it != end; ++it)
+            notices.push_back(it->str());
+        if (out != nullptr) *out = std::regex_replace(text, kEventLine, "");
         return result;
     }
+    std::vector<std::string> notices;
     std::string resultLog() {
         AT_CmdManager::GetInstance()->FlushLog();
         return testing_support::readFile(board::path("/Customer/testlog"));

@@ -199,6 +199,9 @@ TEST_F(SuiteFixture, DtvChannelChangeZapsThirtyTimes) {
               std::string::npos)
         << out;
     EXPECT_EQ(countOf(out, magentaLine("[DTV channel change] Zapping  start   ")), 30u);
+    // what the channel listener heard, as far as it came in while the command ran: the zaps
+    for (const std::string& n : notices)
+        EXPECT_TRUE(n == "Receive EVENT_NOTIFY_TEMPLATE\n" || n == "notify(1, 11, 1)\n" || n == "notify(1, 13, 1)\n") << n;
     EXPECT_EQ(journal("selectProgram 11, 1, 0").size(), 30u);
     EXPECT_EQ(journal("selectProgram 13, 1, 0").size(), 30u);
     EXPECT_EQ(slept(), std::vector<unsigned>(60, 3000));

@@ -95,12 +95,6 @@ bool parseNumber(const std::string& s, T& v, Refusal& r, int64_t lo, uint64_t hi
     return true;
 }
 
-// An enumeration's declared values: EnumRange<E> (Wire.h) beside the enumeration.
-template <class E, class = void>
-struct HasEnumRange : std::false_type {};
-template <class E>
-struct HasEnumRange<E, std::void_t<decltype(EnumRange<E>::first)>> : std::true_type {};
-
 template <class T>
 bool parseFields(const std::vector<std::string>& fields, size_t& next, T& v, Refusal& r);
 template <class T>

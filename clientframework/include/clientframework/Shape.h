@@ -75,7 +75,7 @@ struct In : NoWire {
     using Local = T;
     template <class P> static constexpr bool fits = isValue<P, T>;
     template <size_t I, class A> static void request(Parcel& d, A& a) { put<T>(d, std::get<I>(a)); }
-    template <size_t I, class L> static bool load(const Parcel& d, L& l) { get(d, std::get<I>(l)); return true; }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) { return loadValue(d, std::get<I>(l)); }
     template <size_t I, class L> static decltype(auto) pass(L& l) { return std::get<I>(l); }
     template <size_t I, class A> static void sent(std::string& s, A& a) { item(s); describe<T>(s, std::get<I>(a)); }
     template <size_t I, class L> static void received(std::string& s, L& l) { item(s); describe<T>(s, std::get<I>(l)); }
@@ -303,8 +303,9 @@ struct InArray : NoWire {
         for (size_t k = 0; k < N; ++k) put<T>(d, p[k]);
     }
     template <size_t I, class L> static bool load(const Parcel& d, L& l) {
-        for (T& v : std::get<I>(l)) get(d, v);
-        return true;
+        bool ok = true;
+        for (T& v : std::get<I>(l)) ok = loadValue(d, v) && ok;
+        return ok;
     }
     template <size_t I, class L> static T* pass(L& l) { return std::get<I>(l).data(); }
     template <size_t I, class A> static void sent(std::string& s, A& a) { text(s, std::get<I>(a)); }
@@ -326,7 +327,7 @@ struct InAs : NoWire {
     using Local = T;
     template <class P> static constexpr bool fits = isValue<P, T>;
     template <size_t I, class A> static void request(Parcel& d, A& a) { putAs<L>(d, std::get<I>(a)); }
-    template <size_t I, class L2> static bool load(const Parcel& d, L2& l) { getAs<L>(d, std::get<I>(l)); return true; }
+    template <size_t I, class L2> static bool load(const Parcel& d, L2& l) { return loadValueAs<L>(d, std::get<I>(l)); }
     template <size_t I, class L2> static decltype(auto) pass(L2& l) { return std::get<I>(l); }
     template <size_t I, class A> static void sent(std::string& s, A& a) { In<T>::item(s); describeAs<L>(s, std::get<I>(a)); }
     template <size_t I, class L2> static void received(std::string& s, L2& l) { In<T>::item(s); describeAs<L>(s, std::get<I>(l)); }
@@ -369,7 +370,7 @@ struct Constant : NoWire {
     using Local = T;
     static constexpr bool hasParameter = false;
     template <size_t I, class A> static void request(Parcel& d, A&) { put<T>(d, V); }
-    template <size_t I, class L> static bool load(const Parcel& d, L& l) { get(d, std::get<I>(l)); return true; }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) { return loadValue(d, std::get<I>(l)); }
     template <size_t I, class L> static decltype(auto) pass(L& l) { return std::get<I>(l); }
     template <size_t I, class A> static void sent(std::string& s, A&) { In<T>::item(s); describe<T>(s, V); }
     template <size_t I, class L> static void received(std::string& s, L& l) { In<T>::item(s); describe<T>(s, std::get<I>(l)); }
@@ -392,7 +393,7 @@ struct InPtr : NoWire {
     template <class P> static constexpr bool fits = isReadPtr<P, T>;
     template <size_t I, class A> static bool sendable(A& a) { return std::get<I>(a) != nullptr; }
     template <size_t I, class A> static void request(Parcel& d, A& a) { put<T>(d, *std::get<I>(a)); }
-    template <size_t I, class L> static bool load(const Parcel& d, L& l) { get(d, std::get<I>(l)); return true; }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) { return loadValue(d, std::get<I>(l)); }
     template <size_t I, class L> static T* pass(L& l) { return &std::get<I>(l); }
     template <size_t I, class A> static void sent(std::string& s, A& a) {
         In<T>::item(s);
@@ -547,7 +548,8 @@ struct Shape {
     }
 
     // The stub's side: read the request into locals, call, write outputs then the result.
-    // A refused request (size out of bounds, bytes missing) answers one int32 0 and calls nothing.
+    // A refused request (size out of bounds, bytes missing, an enumeration outside its values)
+    // answers one int32 0 and calls nothing.
     template <class F, class T>
     static android::status_t serve(const Parcel& data, Parcel* reply, F&& invoke, T&& trace) {
         Locals l{};

@@ -32,6 +32,10 @@ struct Fields;
 //   template <> struct EnumRange<Dtv_Demod_Type> { static constexpr int64_t first = 0, last = 5; };
 template <class E>
 struct EnumRange;
+template <class E, class = void>
+struct HasEnumRange : std::false_type {};
+template <class E>
+struct HasEnumRange<E, std::void_t<decltype(EnumRange<E>::first)>> : std::true_type {};
 
 template <class T, class = void>
 struct IsRecord : std::false_type {};
@@ -41,6 +45,7 @@ struct IsRecord<T, std::void_t<decltype(Fields<T>::members)>> : std::true_type {
 template <class T> void put(Parcel& p, const T& v);
 template <class T> void get(const Parcel& p, T& v);
 template <class T> void describe(std::string& out, const T& v);
+template <class T> bool loadValue(const Parcel& p, T& v);
 
 // One entry of a field list applied to the record `v`.
 template <class R, class Item>
@@ -179,6 +184,44 @@ void get(const Parcel& p, T& v) {
         getAs<Fields<T>>(p, v);
     } else {
         static_assert(sizeof(T) == 0, "no wire form for this type");
+    }
+}
+
+// The service side's read of a request value: as get, but an enumeration outside its declared
+// values is refused (false, left as it was) before it becomes the enumeration type, inside
+// records and arrays too. The stub then answers its refusal and calls nothing.
+template <class L, class T>
+bool loadValueAs(const Parcel& p, T& v) {
+    bool ok = true;
+    std::apply(
+        [&](auto... m) {
+            auto one = [&](auto item) {
+                if constexpr (std::is_member_object_pointer_v<decltype(item)>) ok = loadValue(p, v.*item) && ok;
+                else decltype(item)::get(p, v);
+            };
+            (one(m), ...);
+        },
+        L::members);
+    return ok;
+}
+template <class T>
+bool loadValue(const Parcel& p, T& v) {
+    if constexpr (std::is_enum_v<T>) {
+        static_assert(HasEnumRange<T>::value, "an enumeration a service takes needs its EnumRange");
+        static_assert(sizeof(T) <= sizeof(int32_t), "wider values need a rule of their own");
+        const int64_t raw = p.readInt32();
+        if (raw < EnumRange<T>::first || raw > EnumRange<T>::last) return false;
+        v = static_cast<T>(raw);
+        return true;
+    } else if constexpr (std::is_array_v<T>) {
+        bool ok = true;
+        for (auto& e : v) ok = loadValue(p, e) && ok;
+        return ok;
+    } else if constexpr (IsRecord<T>::value) {
+        return loadValueAs<Fields<T>>(p, v);
+    } else {
+        get(p, v);
+        return true;
     }
 }
 

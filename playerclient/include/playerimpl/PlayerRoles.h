@@ -32,10 +32,7 @@ struct RawBytesOut : NoWire {
 // hands to the operation, then answers like any output.
 template <class T>
 struct StubOut : Out<T> {
-    template <size_t I, class L> static bool load(const Parcel& d, L& l) {
-        get(d, std::get<I>(l));
-        return true;
-    }
+    template <size_t I, class L> static bool load(const Parcel& d, L& l) { return loadValue(d, std::get<I>(l)); }
 };
 
 }  // namespace clientframework

@@ -157,3 +157,35 @@ TEST_F(PlayerScan, SettingsAreReadBack) {
         b->disconnect();
     });
 }
+
+// A raw request with a demodulator type outside Dtv_Demod_Type (0..5) is refused by the stub
+// before the service sees it: one int32 0 (false), nothing called; the proxy's values work.
+TEST_F(PlayerScan, DemodTypeOutsideItsValuesIsRefused) {
+    sp<IPlayerImpl> c;
+    testing_support::captureStdout([&] { c = player->connect(nullptr); });
+    ASSERT_NE(c, nullptr);
+    struct Case {
+        int32_t type;
+        bool served;
+    };
+    const Case cases[] = {{0, true}, {5, true}, {6, false}, {11, false}, {-1, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        Parcel data, reply;
+        data.writeInterfaceToken(IPlayerImpl::descriptor);
+        data.writeInt32(k.type);
+        testing_support::captureStdout([&] { IInterface::asBinder(c)->transact(90, data, &reply); });
+        reply.setDataPosition(0);
+        if (!k.served) {
+            EXPECT_EQ(reply.dataSize(), 4u);
+            EXPECT_EQ(reply.readInt32(), 0);
+            continue;
+        }
+        Dtv_Demod_Version v;
+        ASSERT_EQ(reply.read(&v, sizeof v), NO_ERROR);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(v.name), 4), "SIMD");
+        EXPECT_EQ(reply.readInt32(), 1);
+    }
+    Dtv_Demod_Version v;
+    testing_support::captureStdout([&] { EXPECT_TRUE(c->getDTVDemodVersion(E_DEMOD_DTMB, &v)); });
+}

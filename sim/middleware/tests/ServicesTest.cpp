@@ -157,6 +157,31 @@ TEST_F(SimServices, StopEndsAScan) {
     EXPECT_EQ(channels->getProgramCount(E_COUNT_DTV), 5);
 }
 
+// A stop answers whether it ended a scan: false with none running or one of the other kind.
+TEST_F(SimServices, StopThatEndsNothingSaysSo) {
+    EXPECT_FALSE(scan->setAutoTuningEnd());
+    EXPECT_FALSE(scan->stopScan());
+    struct Case {
+        const char* what;
+        std::function<bool()> start, wrongStop, stop;
+    };
+    const Case cases[] = {
+        {"atv", [&] { return scan->setAutoTuningStart(0, 0, 0, 0); }, [&] { return scan->stopScan(); },
+         [&] { return scan->setAutoTuningEnd(); }},
+        {"dtv", [&] { return scan->startFullScan(); }, [&] { return scan->setAutoTuningEnd(); },
+         [&] { return scan->stopScan(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.start());
+        EXPECT_FALSE(c.wrongStop());
+        EXPECT_TRUE(scan->isScanning());
+        EXPECT_TRUE(c.stop());
+        EXPECT_TRUE(waitUntil([&] { return !scan->isScanning(); }));
+        EXPECT_FALSE(c.stop());  // already ended
+    }
+}
+
 TEST_F(SimServices, SelectionAndProgrammeInfo) {
     channels->selectProgram(2, int8_t(1), int16_t(0));
     EXPECT_EQ(channels->getCurrChannelNumber(), 2);

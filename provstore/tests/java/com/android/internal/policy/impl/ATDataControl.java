@@ -152,7 +152,9 @@ public class ATDataControl {
         check(n.hdcpkey_clean(0), "hdcpkey_clean(0)");
         eq(at(1024, 512), new int[512], "HDCP key after hdcpkey_clean");
         check(!n.hdcp_is_null(0), "hdcp_is_null(0) after clean");
-        check(n.hdcpkey_clean(1), "hdcpkey_clean(1)");
+        before = Files.readAllBytes(partition);
+        check(!n.hdcpkey_clean(1), "hdcpkey_clean(1) cleans no HDCP 2.x key and says so");
+        check(Arrays.equals(Files.readAllBytes(partition), before), "hdcpkey_clean(1) leaves the partition");
 
         byte[] keyFile = new byte[512];
         for (int i = 0; i < 512; i++) keyFile[i] = (byte) (i * 3);
