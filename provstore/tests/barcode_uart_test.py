@@ -14,40 +14,8 @@ import time
 import serial
 
 BUILD, SOURCE, JAVA, CLASSES, LIBDIR = sys.argv[1:6]
-failures = []
-
-
-def check(what, ok, detail=""):
-    if not ok:
-        failures.append(f"{what}: {detail}")
-        print(f"FAIL {what}: {detail}", flush=True)
-
-
-def frame(cmd, data=b""):
-    body = bytes([len(data) + 6, 0x03, cmd]) + bytes(data)
-    return b"\xff\x33" + body + bytes([(-sum(body)) & 0xFF])
-
-
-def read_frames(port, wait):
-    buf = b""
-    end = time.time() + wait
-    while time.time() < end:
-        buf += port.read(256)
-    out = []
-    while len(buf) >= 3 and buf[0:2] == b"\xff\x33":
-        n = buf[2]
-        f, buf = buf[:n], buf[n:]
-        if not (len(f) == 12 and f[4] == 0x01 and f[7:11] == b"\xbb\xbb\xbb\xbb"):  # heartbeats aside
-            out.append(f)
-    return out
-
-
-def lines(path):
-    try:
-        with open(path, errors="replace") as f:
-            return f.read().splitlines()
-    except OSError:
-        return []
+sys.path.insert(0, os.path.join(SOURCE, "linewarden/tests"))
+from uartpeer import check, failures, frame, lines, read_frames  # noqa: E402
 
 
 # A sanitized library needs its runtime loaded ahead of the JVM (as run-jvm-test.sh does);
