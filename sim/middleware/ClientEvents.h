@@ -49,7 +49,9 @@ public:
             std::lock_guard<std::mutex> l(mMutex);
             reapLocked();
             if (mLanes.count(binder.get()) != 0) return;
-            mLanes[binder.get()] = std::make_shared<Lane>(client);
+            std::shared_ptr<Lane> lane = std::make_shared<Lane>(client);
+            lane->start(lane);
+            mLanes[binder.get()] = lane;
         }
         // A client in another process is dropped by its death notice; one in this process (or
         // already dead) by the first event that finds it gone.
@@ -103,8 +105,13 @@ public:
     }
 
 private:
+    // Its sender runs detached and holds the lane: a lane whose sender ended needs no join by an
+    // owner that may never come (a published service lives as long as its process).
     struct Lane {
-        explicit Lane(const android::sp<IClient>& c) : client(c), thread([this] { run(); }) {}
+        explicit Lane(const android::sp<IClient>& c) : client(c) {}
+        void start(const std::shared_ptr<Lane>& self) {
+            std::thread([self] { self->run(); }).detach();
+        }
         void push(Send send) {
             std::lock_guard<std::mutex> l(mutex);
             if (stopped) return;
@@ -121,8 +128,10 @@ private:
             std::lock_guard<std::mutex> l(mutex);
             return finished;
         }
+        // Waits for the sender to end.
         void join() {
-            if (thread.joinable()) thread.join();
+            std::unique_lock<std::mutex> l(mutex);
+            cond.wait(l, [&] { return finished; });
         }
         void run() {
             for (;;) {
@@ -143,6 +152,7 @@ private:
             }
             std::lock_guard<std::mutex> l(mutex);
             finished = true;
+            cond.notify_all();
         }
 
         android::wp<IClient> client;
@@ -151,7 +161,6 @@ private:
         std::deque<Send> queue;
         bool stopped = false;
         bool finished = false;
-        std::thread thread;  // last: starts once the rest is made
     };
 
     // Takes death notices for the helper; outlives it harmlessly when a notice is late.
