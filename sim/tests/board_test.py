@@ -22,6 +22,9 @@ if os.geteuid() != 0:
     print("board test: needs root (port 554, a network namespace)")
     sys.exit(SKIP)
 if not os.environ.get("BOARD_TEST_NETNS"):
+    if subprocess.run(["unshare", "-n", "true"], stderr=subprocess.DEVNULL).returncode != 0:
+        print("board test: no network namespace to be had here (unshare -n)")
+        sys.exit(SKIP)
     os.execvp("unshare", ["unshare", "-n", "env", "BOARD_TEST_NETNS=1", sys.executable] + sys.argv)
 subprocess.run(["ip", "link", "set", "lo", "up"], check=True)
 
@@ -147,10 +150,12 @@ def main():
         return set(out.split()) if rc == 0 else set()
 
     def viewer():
+        # Five video packets read, not only the description.
         rc, out = run(["/usr/bin/ffprobe", "-v", "error", "-rtsp_transport", "udp", "-select_streams", "v",
-                       "-show_entries", "stream=codec_name,width,height", "-of", "csv=p=0", URL], 30)
+                       "-read_intervals", "%+#5", "-count_packets", "-show_entries",
+                       "stream=codec_name,width,height,nb_read_packets", "-of", "csv=p=0", URL], 30)
         # Complaints of the decoder before the first key picture come on the same output.
-        return rc == 0 and out.rstrip().endswith("h264,640,480"), f"{rc}: {out[-600:]}"
+        return rc == 0 and out.rstrip().endswith("h264,640,480,5"), f"{rc}: {out[-600:]}"
 
     def journal():
         return lines(os.path.join(root, "data/middleware-sim/journal.log"))
