@@ -16,6 +16,10 @@ import time
 
 BUILD, SOURCE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 SKIP = 77
+# What the board's programs publish: the middleware's managers and streamtap's service.
+PUBLISHED = {"halvo.TvManager", "halvo.ScanManagerImpl", "halvo.channelManager", "halvo.TimerManager",
+             "halvo.PlayerImpl", "halvo.AudioManager", "halvo.PipManager", "halvo.FactoryManager", "halvo.CiManager",
+             "streamtap.rtp"}
 URL = ("rtsp://127.0.0.1:554/vistrel.k=640&&k=480&&k=hd1&&k=allwithosd&&k=0&&k=0&&k=0&&k=followmain&&k=25")
 
 if os.geteuid() != 0:
@@ -176,12 +180,12 @@ def main():
         check("linewarden initialised", poll(lambda: any("<ZELK> InitAction End" in l for l in lines(lwlog)), 60, 0.1))
         uart = Uart(os.path.join(root, "dev/ttyS0-pc"))
         # HDMI2 (protocol 9) as the source the board should still tell after the service manager dies.
-        r = poll(lambda: uart.ask(0x16, b"\x09") == ack(0, 0x16), 10)
-        check("set source HDMI2", r)
+        r = uart.ask(0x16, b"\x09")
+        check("set source HDMI2", r == ack(0, 0x16), r)
 
         # 1. The service manager dies: every service is listed again; the clients still work.
+        check("services listed", poll(lambda: PUBLISHED <= services(), 20, 0.1), sorted(PUBLISHED - services()))
         before = services()
-        check("services listed", {"halvo.TvManager", "halvo.PlayerImpl"} <= before, before)
         sm = pid_of("servicemanager")
         os.kill(sm, signal.SIGKILL)
         t0 = time.monotonic()
@@ -219,12 +223,13 @@ def main():
         if fd:
             os.write(fd, b"17 4 25\n")
             os.close(fd)
+        # While tvprobe's scan runs: streamtap, not restarted, reaches the new middleware for a
+        # new viewer's capture.
+        ok, detail = viewer()
+        check("viewer after the middleware came back", ok, detail)
         result = poll(lambda: [l for l in lines(testlog)[done:] if l.startswith("RESULT 17 4 ")], 60, 0.1)
         check("tvprobe 17 4 25 after the middleware came back", result == ["RESULT 17 4 PASS"],
               lines(testlog)[done:])
-        # streamtap, not restarted, reaches the new middleware for a new viewer's capture.
-        ok, detail = viewer()
-        check("viewer after the middleware came back", ok, detail)
         check("linewarden not restarted", pid_of("linewarden") == lw and alive(lw)
               and getprop("init.restarts.linewarden") == lw_restarts)
         check("tvprobe not restarted", pid_of("tvprobe") == tp and alive(tp)
@@ -249,6 +254,11 @@ def main():
             return [l for p in sorted(glob.glob(stlog + "*")) for l in lines(p) if "Start_Video_Capture" in l]
         check("Start_Video_Capture in streamtap's log", poll(captures, 5, 0.1),
               sum(len(lines(p)) for p in glob.glob(stlog + "*")) - logged)
+        # Nothing else died on the way (init would have restarted it quietly).
+        restarts = {n: getprop("init.restarts." + n) or "0" for n in
+                    ("servicemanager", "middleware-sim", "tvprobe", "linewarden-uart", "linewarden", "streamtap")}
+        check("no program restarted but those killed",
+              restarts == dict.fromkeys(restarts, "0") | {"servicemanager": "1", "streamtap": "1"}, restarts)
     finally:
         if uart is not None:
             uart.close()
