@@ -142,7 +142,16 @@ def main():
         except ValueError:
             return 0
 
+    def kill9(name):
+        """SIGKILL to the service NAME as init runs it; its pid (0 when init tells none)."""
+        pid = pid_of(name)
+        if check(f"{name} running", pid > 1, pid):  # never 0 or -1: that is a whole group
+            os.kill(pid, signal.SIGKILL)
+        return pid
+
     def alive(pid):
+        if pid <= 1:
+            return False
         try:
             os.kill(pid, 0)
             return True
@@ -186,8 +195,7 @@ def main():
         # 1. The service manager dies: every service is listed again; the clients still work.
         check("services listed", poll(lambda: PUBLISHED <= services(), 20, 0.1), sorted(PUBLISHED - services()))
         before = services()
-        sm = pid_of("servicemanager")
-        os.kill(sm, signal.SIGKILL)
+        sm = kill9("servicemanager")
         t0 = time.monotonic()
         back = poll(lambda: pid_of("servicemanager") not in (0, sm) and before <= services(), 5, 0.1)
         check(f"services listed again after the service manager died ({time.monotonic() - t0:.1f}s)", back,
@@ -238,8 +246,7 @@ def main():
         # 3 and 4. streamtap dies: init starts it again at once (debug logging from its start) and
         # a new viewer's capture is in its log.
         check("log.tag D", setprop("log.tag", "D"))
-        st = pid_of("streamtap")
-        os.kill(st, signal.SIGKILL)
+        st = kill9("streamtap")
         t0 = time.monotonic()
         new = poll(lambda: pid_of("streamtap") not in (0, st) and getprop("init.svc.streamtap") == "running", 2, 0.05)
         check(f"streamtap restarted ({time.monotonic() - t0:.2f}s)", new, getprop("init.svc.streamtap"))
