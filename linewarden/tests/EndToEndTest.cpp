@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -103,6 +104,9 @@ protected:
         std::vector<Bytes> frames = pc::chunks(chunkCmd, data);
         for (uint32_t i = 0; i < frames.size(); ++i) ASSERT_EQ(ask(frames[i]), pc::ack(0, chunkCmd, i + 1)) << i;
     }
+
+    // SIGTERM, as the board stops: exit 0, the workers ended first, no sanitizer report.
+    void stopAndExpectCleanExit();
 
     testing_support::ScopedBoardRoot root;
     std::string logPath, slavePath;
@@ -245,6 +249,32 @@ TEST_F(EndToEnd, StopDuringALongCommandEndsItsThreadsFirst) {
         got.insert(got.end(), more.begin(), more.end());
     }
     ASSERT_GE(pc::split(got).size(), 2u);
+    stopAndExpectCleanExit();
+}
+
+// The board's stop with the key devices open (as on the board): the key and UI threads, which
+// are no workers, still run while exit() destroys the statics (under a sanitizer: no report).
+TEST_F(EndToEnd, StopWithKeyDevicesOpenExitsCleanly) {
+    for (const char* dev : {"event0", "event2"}) {
+        std::filesystem::create_directories(root / ("/sys/class/input/" + std::string(dev) + "/device/capabilities"));
+        std::ofstream(root / ("/sys/class/input/" + std::string(dev) + "/device/capabilities/ev")) << "3\n";
+        std::filesystem::create_directories(root / "/dev/input");
+        ASSERT_EQ(mkfifo((root / ("/dev/input/" + std::string(dev))).c_str(), 0600), 0);
+    }
+    boot();
+    const std::string fifo = root / "/dev/input/event2";
+    auto opened = [&] {
+        std::error_code ec;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+            if (std::filesystem::read_symlink(fd.path(), ec) == fifo) return true;
+        return false;
+    };
+    for (int i = 0; i < 500 && !opened(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(opened());
+    stopAndExpectCleanExit();
+}
+
+void EndToEnd::stopAndExpectCleanExit() {
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     int status = -1;
     for (int i = 0; i < 1000 && waitpid(pid, &status, WNOHANG) == 0; ++i)

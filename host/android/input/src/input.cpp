@@ -24,7 +24,12 @@ extern "C" int __real_ioctl(int fd, unsigned long request, ...);
 namespace {
 
 std::mutex heldLock;
-std::vector<int> heldWriters;  // one per opened device, for the life of the process
+// One per opened device, for the life of the process. Never destroyed: a program's key thread
+// still runs (and may open a device) while exit() destroys the statics.
+std::vector<int>& heldWriters() {
+    static auto* writers = new std::vector<int>;
+    return *writers;
+}
 
 // "eventN" when fd is a FIFO under the board's "/dev/input", else "".
 std::string deviceName(int fd) {
@@ -76,7 +81,7 @@ extern "C" int __wrap_openat(int dirfd, const char* path, int flags, ...) {
         int writer = __real_openat(dirfd, path, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (writer >= 0) {
             std::lock_guard<std::mutex> g(heldLock);
-            heldWriters.push_back(writer);
+            heldWriters().push_back(writer);
         }
     }
     return fd;
