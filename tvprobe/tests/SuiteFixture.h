@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -77,14 +76,40 @@ protected:
     bool run(const AT_CMD& cmd, std::string* out = nullptr) {
         bool result = false;
         const std::string text = testing_support::captureStdout([&] { result = suite.ProcessATCommand(cmd); });
-        static const std::regex kEventLine("Receive EVENT_NOTIFY_TEMPLATE\\n|notify\\(-?[0-9]+, -?[0-9]+, -?[0-9]+\\)\\n");
         notices.clear();
-        for (std::sregex_iterator it(text.begin(), text.end(), kEventLine), end; it != end; ++it)
-            notices.push_back(it->str());
-        if (out != nullptr) *out = std::regex_replace(text, kEventLine, "");
+        std::string kept;
+        for (size_t i = 0; i < text.size();) {
+            const size_t n = eventLineAt(text, i);
+            if (n > 0) {
+                notices.push_back(text.substr(i, n));
+                i += n;
+            } else {
+                kept += text[i++];
+            }
+        }
+        if (out != nullptr) *out = kept;
         return result;
     }
     std::vector<std::string> notices;
+    // Length of the channel-event line ("Receive EVENT_NOTIFY_TEMPLATE" or "notify(A, B, C)",
+    // with its newline) at text[i], or 0.
+    static size_t eventLineAt(const std::string& text, size_t i) {
+        static const std::string kReceive = "Receive EVENT_NOTIFY_TEMPLATE\n";
+        if (text.compare(i, kReceive.size(), kReceive) == 0) return kReceive.size();
+        static const std::string kNotify = "notify(";
+        if (text.compare(i, kNotify.size(), kNotify) != 0) return 0;
+        size_t p = i + kNotify.size();
+        for (int field = 0; field < 3; ++field) {
+            if (p < text.size() && text[p] == '-') ++p;
+            const size_t digits = p;
+            while (p < text.size() && text[p] >= '0' && text[p] <= '9') ++p;
+            if (p == digits) return 0;
+            const char* sep = field < 2 ? ", " : ")\n";
+            if (text.compare(p, 2, sep) != 0) return 0;
+            p += 2;
+        }
+        return p - i;
+    }
     std::string resultLog() {
         AT_CmdManager::GetInstance()->FlushLog();
         return testing_support::readFile(board::path("/Customer/testlog"));
