@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <vector>
@@ -39,6 +40,18 @@ public:
     static size_t objectOffset(const Parcel& p, size_t i) { return p.mObjects[i].offset; }
     static const sp<IBinder>& objectBinder(const Parcel& p, size_t i) {
         return p.mObjects[i].binder;
+    }
+    // Gives `p` the malloc'd `data` of `size` bytes, without binder objects.
+    static void take(Parcel* p, uint8_t* data, size_t size) {
+        if (!p->mObjects.empty()) p->mObjects.clear();
+        if (!p->mOffsets.empty()) p->mOffsets.clear();
+        free(p->mData);
+        p->mError = NO_ERROR;
+        p->mAllowFds = true;
+        p->mData = data;
+        p->mDataSize = size;
+        p->mDataCapacity = size;
+        p->mDataPos = 0;
     }
     // Gives `p` the malloc'd `data` of `size` bytes, with `binders[i]` at `offsets[i]`.
     static void take(Parcel* p, uint8_t* data, size_t size, const std::vector<size_t>& offsets,

@@ -50,6 +50,8 @@ public:
     // Listening, with the I/O thread running, under the board root in force (every call passes
     // here: without the lock while the root stays as it was).
     bool ensure();
+    // Listening already (under some board root).
+    bool running() const { return mReady.load(std::memory_order_acquire) != 0; }
 
     // The I/O thread reads a control channel this process opened to `peer` from now on.
     void watchControl(int fd, const std::shared_ptr<Peer>& peer);

@@ -65,23 +65,29 @@ public:
 
 namespace {
 
+// Every call reads the thread's state: a plain pointer, read without the guard and the
+// destructor registration of a thread_local object (and, the library being loaded with the
+// program, without a call to find the thread's block). The holder, touched once per thread,
+// destroys the state when the thread ends.
+__attribute__((tls_model("initial-exec"))) thread_local IPCThreadState* tState = nullptr;
+
 struct ThreadHolder {
-    IPCThreadState* state = nullptr;
+    bool armed = false;
     ~ThreadHolder();
 };
 
-thread_local ThreadHolder tThread;
+thread_local ThreadHolder tHolder;
 
 }  // namespace
 
 ThreadHolder::~ThreadHolder() {
-    IPCThreadState* s = state;
-    state = nullptr;
+    IPCThreadState* s = tState;
+    tState = nullptr;
     BinderRuntime::destroy(s);
 }
 
 namespace runtime {
-void forgetThreadState() { tThread.state = nullptr; }
+void forgetThreadState() { tState = nullptr; }
 }  // namespace runtime
 
 int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
@@ -255,11 +261,14 @@ Serving::~Serving() {
 // ---- IPCThreadState
 
 IPCThreadState* IPCThreadState::self() {
-    if (tThread.state == nullptr) tThread.state = new IPCThreadState;
-    return tThread.state;
+    if (tState == nullptr) {
+        tState = new IPCThreadState;
+        tHolder.armed = true;
+    }
+    return tState;
 }
 
-IPCThreadState* IPCThreadState::selfOrNull() { return tThread.state; }
+IPCThreadState* IPCThreadState::selfOrNull() { return tState; }
 
 IPCThreadState::IPCThreadState()
     : mImpl(new Impl), mLastError(NO_ERROR), mCallingPid(getpid()), mCallingUid(getuid()),
@@ -327,8 +336,11 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
     if (reply == nullptr) reply = &fakeReply;
     reply->freeData();
 
-    // Whoever receives our objects must find our endpoint.
-    runtime::process()->ensureEndpoint();
+    // Whoever receives our objects must find our endpoint, under the board root in force (a
+    // look at the environment, the larger part of a call's own work); a call without objects
+    // needs only that it runs.
+    ProcessState::Impl* const p = runtime::process();
+    if (data.objectsCount() > 0 || !p->endpoint().running()) p->ensureEndpoint();
     std::shared_ptr<Peer> peer;
     uint64_t id = 0;
     if (!runtime::target(handle, &peer, &id)) return DEAD_OBJECT;

@@ -341,8 +341,13 @@ void proxyGone(BpBinder* proxy) {
 // ---- received object tables
 
 status_t adopt(Message* msg, Parcel* out) {
-    ProcessState::Impl* p = process();
     const size_t size = msg->h.dataSize;
+    if (msg->offsets.empty()) {
+        BinderRuntime::take(out, msg->data, size);
+        msg->data = nullptr;
+        return NO_ERROR;
+    }
+    ProcessState::Impl* p = process();
     std::vector<size_t> offsets;
     std::vector<sp<IBinder>> found;
     offsets.reserve(msg->offsets.size());

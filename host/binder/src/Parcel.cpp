@@ -30,7 +30,8 @@ Parcel::Parcel()
     : mError(NO_ERROR), mData(nullptr), mDataSize(0), mDataCapacity(0), mDataPos(0),
       mAllowFds(true) {}
 
-Parcel::~Parcel() { freeData(); }
+// The objects go with mObjects.
+Parcel::~Parcel() { free(mData); }
 
 const uint8_t* Parcel::data() const { return mData; }
 size_t Parcel::dataSize() const { return mDataSize > mDataPos ? mDataSize : mDataPos; }
