@@ -33,7 +33,8 @@ public:
         proxy->mAlive = false;
     }
 
-    // Parcel: the data bytes written (not the position), and its object table.
+    // Parcel: the data bytes written (not the position), its error and its object table.
+    static status_t error(const Parcel& p) { return p.mError; }
     static size_t size(const Parcel& p) { return p.mDataSize; }
     static const uint8_t* bytes(const Parcel& p) { return p.mData; }
     static size_t objectCount(const Parcel& p) { return p.mObjects.size(); }

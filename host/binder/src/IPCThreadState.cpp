@@ -47,14 +47,37 @@ public:
     };
 
     std::unordered_map<pid_t, Own> own;
+    Own* lastOwn = nullptr;  // what ownChannel returned last (null once anything is erased)
     std::vector<Incoming> stack;
     int calls = 0;  // transactions of this thread in progress (nested ones wait in the outer)
+
+    // The handle this thread called last at its outer level, as the object table answered for
+    // it: a thread mostly calls one object again and again.
+    struct LastTarget {
+        int32_t handle = 0;
+        uint64_t generation = 0;
+        std::shared_ptr<Peer> peer;
+        uint64_t id = 0;
+    } last;
+
+    // The local object this thread served last, as the object table held it.
+    struct LastLocal {
+        uint64_t id = 0;
+        uint64_t generation = 0;  // 0: none
+        wp<BBinder> object;
+    } lastLocal;
+    sp<BBinder> localObject(ObjectTable& objects, uint64_t id);
 
     ~Impl() {
         for (auto& o : own) close(o.second.fd);
     }
 
     int ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid);
+    // The owner and id behind `handle` (see runtime::target); *peer points into `last` or at
+    // *scratch. Only the outer call uses and fills `last`: nested calls leave the outer one's
+    // peer where it is.
+    bool target(int32_t handle, std::shared_ptr<Peer>* scratch, const std::shared_ptr<Peer>** peer,
+                uint64_t* id);
     // This thread's channel to `peer` itself (not to an earlier process of its pid), or null.
     Own* channelTo(const std::shared_ptr<Peer>& peer);
     void dropOwn(const std::shared_ptr<Peer>& peer);
@@ -90,14 +113,53 @@ namespace runtime {
 void forgetThreadState() { tState = nullptr; }
 }  // namespace runtime
 
+bool IPCThreadState::Impl::target(int32_t handle, std::shared_ptr<Peer>* scratch,
+                                  const std::shared_ptr<Peer>** peer, uint64_t* id) {
+    if (handle <= 0 || calls != 1) {
+        *peer = scratch;
+        return runtime::target(handle, scratch, id);
+    }
+    ObjectTable& objects = runtime::process()->objects();
+    if (last.handle != handle || last.peer == nullptr ||
+        last.generation != objects.handlesGeneration()) {
+        uint64_t generation = 0;
+        if (!objects.target(handle, scratch, id, &generation)) return false;
+        last.handle = handle;
+        last.generation = generation;
+        last.peer = std::move(*scratch);
+        last.id = *id;
+    }
+    *peer = &last.peer;
+    *id = last.id;
+    return true;
+}
+
+sp<BBinder> IPCThreadState::Impl::localObject(ObjectTable& objects, uint64_t id) {
+    if (lastLocal.generation == 0 || lastLocal.id != id ||
+        lastLocal.generation != objects.exportsGeneration()) {
+        uint64_t generation = 0;
+        wp<BBinder> entry = objects.localEntry(id, &generation);
+        lastLocal.id = id;
+        lastLocal.generation = generation;
+        lastLocal.object = entry;
+    }
+    return lastLocal.object.promote();
+}
+
 int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
+    if (lastOwn != nullptr && lastOwn->peer == peer) {
+        *uid = lastOwn->uid;
+        return lastOwn->fd;
+    }
     auto it = own.find(peer->pid());
     if (it != own.end()) {
         if (it->second.peer == peer) {
+            lastOwn = &it->second;
             *uid = it->second.uid;
             return it->second.fd;
         }
         close(it->second.fd);  // a channel to an earlier process of that pid
+        lastOwn = nullptr;
         own.erase(it);
     }
     if (peer->dead()) return -1;
@@ -108,6 +170,7 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
         for (auto o = own.begin(); o != own.end();) {
             if (o->second.peer->dead()) {
                 close(o->second.fd);
+                lastOwn = nullptr;
                 o = own.erase(o);
             } else {
                 ++o;
@@ -119,7 +182,9 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
         runtime::peerDied(peer);
         return -1;
     }
-    own[peer->pid()] = Own{peer, fd, *uid, {}};
+    Own& made = own[peer->pid()];
+    made = Own{peer, fd, *uid, {}};
+    lastOwn = &made;
     return fd;
 }
 
@@ -131,6 +196,7 @@ IPCThreadState::Impl::Own* IPCThreadState::Impl::channelTo(const std::shared_ptr
 void IPCThreadState::Impl::dropOwn(const std::shared_ptr<Peer>& peer) {
     if (Own* o = channelTo(peer)) {
         close(o->fd);
+        lastOwn = nullptr;
         own.erase(peer->pid());
     }
 }
@@ -196,7 +262,8 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
     Parcel* const data = oneway ? owned.get() : &local;
     const status_t err = adopt(msg, data);
     if (oneway && hadObjects) ack(fd);  // the sender may let go of them now
-    sp<BBinder> target = err == NO_ERROR ? p->objects().localObject(msg->h.target) : nullptr;
+    IPCThreadState::Impl* const self = BinderRuntime::impl(IPCThreadState::self());
+    sp<BBinder> target = err == NO_ERROR ? self->localObject(p->objects(), msg->h.target) : nullptr;
     if (err != NO_ERROR) ALOGW("refused a malformed transaction from pid %d", pid);
 
     if (oneway) {
@@ -218,7 +285,7 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
         st = DEAD_OBJECT;
     } else {
         Serving serving(pid, uid, flags);
-        auto& stack = BinderRuntime::impl(IPCThreadState::self())->stack;
+        auto& stack = self->stack;
         stack.push_back({pid, uid, fd});
         st = target->transact(code, *data, &reply, flags);
         stack.pop_back();
@@ -325,25 +392,29 @@ void IPCThreadState::shutdown() {}
 
 status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& data,
                                   Parcel* reply, uint32_t flags) {
+    if (reply == nullptr) {
+        Parcel fakeReply;
+        return transact(handle, code, data, &fakeReply, flags);
+    }
     struct InProgress {
         int& n;
         explicit InProgress(int& calls) : n(calls) { n++; }
         ~InProgress() { n--; }
     } inProgress(mImpl->calls);
-    if (data.errorCheck() != NO_ERROR) return data.errorCheck();
+    if (BinderRuntime::error(data) != NO_ERROR) return BinderRuntime::error(data);
     const bool oneway = (flags & IBinder::FLAG_ONEWAY) != 0;
-    Parcel fakeReply;
-    if (reply == nullptr) reply = &fakeReply;
     reply->freeData();
 
     // Whoever receives our objects must find our endpoint, under the board root in force (a
     // look at the environment, the larger part of a call's own work); a call without objects
     // needs only that it runs.
     ProcessState::Impl* const p = runtime::process();
-    if (data.objectsCount() > 0 || !p->endpoint().running()) p->ensureEndpoint();
-    std::shared_ptr<Peer> peer;
+    if (BinderRuntime::objectCount(data) > 0 || !p->endpoint().running()) p->ensureEndpoint();
+    std::shared_ptr<Peer> lookedUp;
+    const std::shared_ptr<Peer>* target = nullptr;
     uint64_t id = 0;
-    if (!runtime::target(handle, &peer, &id)) return DEAD_OBJECT;
+    if (!mImpl->target(handle, &lookedUp, &target, &id)) return DEAD_OBJECT;
+    const std::shared_ptr<Peer>& peer = *target;
     if (runtime::payloadSize(data) > wire::kMaxPayload) return FAILED_TRANSACTION;
 
     int fd = -1;
@@ -378,7 +449,7 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
         return died();
     }
     if (oneway) {
-        if (data.objectsCount() > 0) {
+        if (BinderRuntime::objectCount(data) > 0) {
             mImpl->hold(peer, runtime::binders(data));
         }
         mImpl->drainAcks(peer);
