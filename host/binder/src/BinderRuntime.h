@@ -46,7 +46,7 @@ public:
     static void take(Parcel* p, uint8_t* data, size_t size) {
         if (!p->mObjects.empty()) p->mObjects.clear();
         if (!p->mOffsets.empty()) p->mOffsets.clear();
-        free(p->mData);
+        if (p->mData != nullptr) free(p->mData);
         p->mError = NO_ERROR;
         p->mAllowFds = true;
         p->mData = data;

@@ -249,33 +249,45 @@ int64_t identityToken(pid_t pid, uid_t uid) {
 
 namespace runtime {
 
-void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), void* rearmArg) {
+namespace {
+
+// serve's part for a one-way call: its data may outlive this function (queued behind another
+// one to the same object).
+__attribute__((noinline)) void serveOneway(int fd, pid_t pid, uid_t uid, Message* msg,
+                                           void (*rearm)(void*), void* rearmArg) {
     ProcessState::Impl* p = process();
-    const uint32_t code = msg->h.code;
-    const uint32_t flags = msg->h.flags;
-    const bool oneway = (flags & IBinder::FLAG_ONEWAY) != 0;
     const bool hadObjects = msg->h.objCount > 0;
-    // A one-way call's data may outlive this function (queued behind another one); a
-    // synchronous call's stays on the stack.
-    Parcel local;
-    std::unique_ptr<Parcel> owned(oneway ? new Parcel : nullptr);
-    Parcel* const data = oneway ? owned.get() : &local;
-    const status_t err = adopt(msg, data);
-    if (oneway && hadObjects) ack(fd);  // the sender may let go of them now
+    std::unique_ptr<Parcel> data(new Parcel);
+    const status_t err = adopt(msg, data.get());
+    if (hadObjects) ack(fd);  // the sender may let go of them now
     IPCThreadState::Impl* const self = BinderRuntime::impl(IPCThreadState::self());
     sp<BBinder> target = err == NO_ERROR ? self->localObject(p->objects(), msg->h.target) : nullptr;
     if (err != NO_ERROR) ALOGW("refused a malformed transaction from pid %d", pid);
-
-    if (oneway) {
-        if (target == nullptr) {
-            if (rearm != nullptr) rearm(rearmArg);
-            return;
-        }
-        AsyncCall call{target, code, flags, std::move(owned), pid, uid};
-        target.clear();
-        p->pool().dispatchAsync(std::move(call), msg->h.target, rearm, rearmArg);
+    if (target == nullptr) {
+        if (rearm != nullptr) rearm(rearmArg);
         return;
     }
+    AsyncCall call{target, msg->h.code, msg->h.flags, std::move(data), pid, uid};
+    target.clear();
+    p->pool().dispatchAsync(std::move(call), msg->h.target, rearm, rearmArg);
+}
+
+}  // namespace
+
+void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), void* rearmArg) {
+    const uint32_t flags = msg->h.flags;
+    if ((flags & IBinder::FLAG_ONEWAY) != 0) {
+        serveOneway(fd, pid, uid, msg, rearm, rearmArg);
+        return;
+    }
+    // A synchronous call's data stays on the stack.
+    Parcel data;
+    const status_t err = adopt(msg, &data);
+    IPCThreadState* const ipc = IPCThreadState::self();
+    IPCThreadState::Impl* const self = BinderRuntime::impl(ipc);
+    sp<BBinder> target =
+            err == NO_ERROR ? self->localObject(process()->objects(), msg->h.target) : nullptr;
+    if (err != NO_ERROR) ALOGW("refused a malformed transaction from pid %d", pid);
 
     Parcel reply;
     status_t st;
@@ -284,14 +296,13 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
     } else if (target == nullptr) {
         st = DEAD_OBJECT;
     } else {
-        Serving serving(pid, uid, flags);
-        auto& stack = self->stack;
-        stack.push_back({pid, uid, fd});
-        st = target->transact(code, *data, &reply, flags);
-        stack.pop_back();
+        Serving serving(ipc, pid, uid, flags);
+        self->stack.push_back({pid, uid, fd});
+        st = target->transact(msg->h.code, data, &reply, flags);
+        self->stack.pop_back();
     }
     target.clear();
-    data->freeData();
+    data.freeData();
 
     // Every status reaches the caller as it is, positive ones with their reply; a failure
     // carries no data, as on the platform.
@@ -301,16 +312,19 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
         st = FAILED_TRANSACTION;
         payload = nullptr;
     }
-    const bool replyObjects = payload != nullptr && reply.objectsCount() > 0;
+    const bool replyObjects = payload != nullptr && BinderRuntime::objectCount(reply) > 0;
     sendMessage(fd, wire::REPLY, 0, 0, st, 0, payload);
     if (replyObjects) waitAck(fd);
     if (rearm != nullptr) rearm(rearmArg);
 }
 
 Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
+    : Serving(IPCThreadState::self(), pid, uid, flags) {}
+
+Serving::Serving(IPCThreadState* ipc, pid_t pid, uid_t uid, uint32_t flags)
     // The identity as clearCallingIdentity's token, without its system calls: it is replaced
     // at once.
-    : mIpc(IPCThreadState::self()),
+    : mIpc(ipc),
       mIdentity(identityToken(mIpc->getCallingPid(), mIpc->getCallingUid())),
       mFlags(mIpc->getLastTransactionBinderFlags()), mPolicy(mIpc->getStrictModePolicy()) {
     mIpc->restoreCallingIdentity(identityToken(pid, uid));

@@ -362,14 +362,12 @@ void proxyGone(BpBinder* proxy) {
 
 // ---- received object tables
 
-status_t adopt(Message* msg, Parcel* out) {
-    const size_t size = msg->h.dataSize;
-    if (msg->offsets.empty()) {
-        BinderRuntime::take(out, msg->data, size);
-        msg->data = nullptr;
-        return NO_ERROR;
-    }
+namespace {
+
+// adopt's part for a message with binder objects.
+__attribute__((noinline)) status_t adoptObjects(Message* msg, Parcel* out) {
     ProcessState::Impl* p = process();
+    const size_t size = msg->h.dataSize;
     std::vector<size_t> offsets;
     std::vector<sp<IBinder>> found;
     offsets.reserve(msg->offsets.size());
@@ -403,6 +401,15 @@ status_t adopt(Message* msg, Parcel* out) {
         found.push_back(b);
     }
     BinderRuntime::take(out, msg->data, size, offsets, &found);
+    msg->data = nullptr;
+    return NO_ERROR;
+}
+
+}  // namespace
+
+status_t adopt(Message* msg, Parcel* out) {
+    if (!msg->offsets.empty()) return adoptObjects(msg, out);
+    BinderRuntime::take(out, msg->data, msg->h.dataSize);
     msg->data = nullptr;
     return NO_ERROR;
 }

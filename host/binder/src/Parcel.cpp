@@ -31,7 +31,9 @@ Parcel::Parcel()
       mAllowFds(true) {}
 
 // The objects go with mObjects.
-Parcel::~Parcel() { free(mData); }
+Parcel::~Parcel() {
+    if (mData != nullptr) free(mData);
+}
 
 const uint8_t* Parcel::data() const { return mData; }
 size_t Parcel::dataSize() const { return mDataSize > mDataPos ? mDataSize : mDataPos; }
@@ -129,8 +131,10 @@ bool Parcel::enforceInterface(const String16& interface, IPCThreadState* threadS
 void Parcel::freeData() {
     mObjects.clear();
     mOffsets.clear();
-    free(mData);
-    mData = nullptr;
+    if (mData != nullptr) {
+        free(mData);
+        mData = nullptr;
+    }
     mDataSize = mDataCapacity = mDataPos = 0;
     mError = NO_ERROR;
     mAllowFds = true;

@@ -111,9 +111,9 @@ bool sendAll(int fd, const void* a, size_t na, const void* b, size_t nb, const v
              size_t nc) {
     iovec iov[3] = {{const_cast<void*>(a), na}, {const_cast<void*>(b), nb},
                     {const_cast<void*>(c), nc}};
+    size_t left = na + nb + nc;
     int first = 0;
-    int count = 3;
-    while (count > 0 && iov[first + count - 1].iov_len == 0) count--;
+    int count = nc > 0 ? 3 : nb > 0 ? 2 : na > 0 ? 1 : 0;
     while (count > 0) {
         msghdr msg{};
         msg.msg_iov = iov + first;
@@ -123,20 +123,16 @@ bool sendAll(int fd, const void* a, size_t na, const void* b, size_t nb, const v
             if (errno == EINTR) continue;
             return false;
         }
-        size_t left = static_cast<size_t>(n);
-        while (count > 0 && left >= iov[first].iov_len) {
-            left -= iov[first].iov_len;
+        left -= static_cast<size_t>(n);
+        if (left == 0) return true;  // mostly at the first try
+        size_t sent = static_cast<size_t>(n);
+        while (count > 0 && sent >= iov[first].iov_len) {
+            sent -= iov[first].iov_len;
             first++;
             count--;
         }
-        if (count > 0) {
-            iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
-            iov[first].iov_len -= left;
-        }
-        while (count > 0 && iov[first].iov_len == 0) {
-            first++;
-            count--;
-        }
+        iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + sent;
+        iov[first].iov_len -= sent;
     }
     return true;
 }
