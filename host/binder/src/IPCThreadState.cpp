@@ -14,6 +14,7 @@
 
 #include <log/log.h>
 
+#include "Hot.h"
 #include "BinderRuntime.h"
 #include "Message.h"
 #include "ObjectTable.h"
@@ -113,7 +114,7 @@ namespace runtime {
 void forgetThreadState() { tState = nullptr; }
 }  // namespace runtime
 
-bool IPCThreadState::Impl::target(int32_t handle, std::shared_ptr<Peer>* scratch,
+BINDER_HOT bool IPCThreadState::Impl::target(int32_t handle, std::shared_ptr<Peer>* scratch,
                                   const std::shared_ptr<Peer>** peer, uint64_t* id) {
     if (handle <= 0 || calls != 1) {
         *peer = scratch;
@@ -134,7 +135,7 @@ bool IPCThreadState::Impl::target(int32_t handle, std::shared_ptr<Peer>* scratch
     return true;
 }
 
-sp<BBinder> IPCThreadState::Impl::localObject(ObjectTable& objects, uint64_t id) {
+BINDER_HOT sp<BBinder> IPCThreadState::Impl::localObject(ObjectTable& objects, uint64_t id) {
     if (lastLocal.generation == 0 || lastLocal.id != id ||
         lastLocal.generation != objects.exportsGeneration()) {
         uint64_t generation = 0;
@@ -146,7 +147,7 @@ sp<BBinder> IPCThreadState::Impl::localObject(ObjectTable& objects, uint64_t id)
     return lastLocal.object.promote();
 }
 
-int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
+BINDER_HOT int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
     if (lastOwn != nullptr && lastOwn->peer == peer) {
         *uid = lastOwn->uid;
         return lastOwn->fd;
@@ -274,7 +275,7 @@ __attribute__((noinline)) void serveOneway(int fd, pid_t pid, uid_t uid, Message
 
 }  // namespace
 
-void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), void* rearmArg) {
+BINDER_HOT void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), void* rearmArg) {
     const uint32_t flags = msg->h.flags;
     if ((flags & IBinder::FLAG_ONEWAY) != 0) {
         serveOneway(fd, pid, uid, msg, rearm, rearmArg);
@@ -321,7 +322,7 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
 Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
     : Serving(IPCThreadState::self(), pid, uid, flags) {}
 
-Serving::Serving(IPCThreadState* ipc, pid_t pid, uid_t uid, uint32_t flags)
+BINDER_HOT Serving::Serving(IPCThreadState* ipc, pid_t pid, uid_t uid, uint32_t flags)
     // The identity as clearCallingIdentity's token, without its system calls: it is replaced
     // at once.
     : mIpc(ipc),
@@ -331,7 +332,7 @@ Serving::Serving(IPCThreadState* ipc, pid_t pid, uid_t uid, uint32_t flags)
     mIpc->setLastTransactionBinderFlags(static_cast<int32_t>(flags));
 }
 
-Serving::~Serving() {
+BINDER_HOT Serving::~Serving() {
     mIpc->restoreCallingIdentity(mIdentity);
     mIpc->setLastTransactionBinderFlags(mFlags);
     mIpc->setStrictModePolicy(mPolicy);
@@ -341,7 +342,7 @@ Serving::~Serving() {
 
 // ---- IPCThreadState
 
-IPCThreadState* IPCThreadState::self() {
+BINDER_HOT IPCThreadState* IPCThreadState::self() {
     if (tState == nullptr) {
         tState = new IPCThreadState;
         tHolder.armed = true;
@@ -404,7 +405,7 @@ void IPCThreadState::stopProcess(bool /*immediate*/) {}
 
 void IPCThreadState::shutdown() {}
 
-status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& data,
+BINDER_HOT status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& data,
                                   Parcel* reply, uint32_t flags) {
     if (reply == nullptr) {
         Parcel fakeReply;

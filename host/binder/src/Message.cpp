@@ -1,5 +1,6 @@
 // Wire messages: framing of whole messages on a socket, and the header check every received
 // message passes before anything else is read.
+#include "Hot.h"
 #include "Message.h"
 
 #include <stdlib.h>
@@ -16,9 +17,9 @@
 namespace android {
 namespace runtime {
 
-Message::~Message() { free(data); }
+BINDER_HOT Message::~Message() { free(data); }
 
-void Message::reset() {
+BINDER_HOT void Message::reset() {
     if (data != nullptr) {
         free(data);
         data = nullptr;
@@ -30,7 +31,7 @@ void Message::reset() {
 namespace {
 
 // The magic, and data and offsets within the limit.
-bool headerValid(const wire::MsgHeader& h) {
+BINDER_HOT bool headerValid(const wire::MsgHeader& h) {
     if (h.magic != wire::kMagic) return false;
     if (h.dataSize > wire::kMaxPayload || h.objCount > wire::kMaxPayload / sizeof(uint64_t) ||
         h.dataSize + static_cast<size_t>(h.objCount) * sizeof(uint64_t) > wire::kMaxPayload) {
@@ -51,7 +52,7 @@ bool decodeHeader(const void* bytes, size_t n, wire::MsgHeader* out) {
 namespace {
 
 // The data and offsets that follow the header in msg->h.
-bool readBody(int fd, Message* msg) {
+BINDER_HOT bool readBody(int fd, Message* msg) {
     const wire::MsgHeader& h = msg->h;
     if (h.dataSize > 0) {
         msg->data = static_cast<uint8_t*>(malloc(h.dataSize));
@@ -68,12 +69,12 @@ bool readBody(int fd, Message* msg) {
 
 // The header is read straight into msg->h (a plain struct of the wire's layout) and checked
 // there.
-bool readMessage(int fd, Message* msg) {
+BINDER_HOT bool readMessage(int fd, Message* msg) {
     return wire::recvAll(fd, &msg->h, sizeof(msg->h)) && headerValid(msg->h) &&
            readBody(fd, msg);
 }
 
-int readMessageWithin(int fd, Message* msg) {
+BINDER_HOT int readMessageWithin(int fd, Message* msg) {
     const int got = wire::recvWithin(fd, &msg->h, sizeof(msg->h));
     if (got <= 0) return got;
     return headerValid(msg->h) && readBody(fd, msg) ? 1 : -1;
@@ -83,7 +84,7 @@ size_t payloadSize(const Parcel& p) {
     return BinderRuntime::size(p) + BinderRuntime::objectCount(p) * sizeof(uint64_t);
 }
 
-bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags, int32_t status,
+BINDER_HOT bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags, int32_t status,
                  uint64_t target, const Parcel* payload) {
     wire::MsgHeader h = wire::header(kind, target);
     h.code = code;

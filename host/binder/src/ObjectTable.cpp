@@ -1,6 +1,7 @@
 // The object table: local objects known to other processes (random ids, per-process reference
 // counts), remote handles and their proxies, flattening of binders into parcels and the
 // adoption of received object tables.
+#include "Hot.h"
 #include "ObjectTable.h"
 
 #include <string.h>
@@ -407,7 +408,7 @@ __attribute__((noinline)) status_t adoptObjects(Message* msg, Parcel* out) {
 
 }  // namespace
 
-status_t adopt(Message* msg, Parcel* out) {
+BINDER_HOT status_t adopt(Message* msg, Parcel* out) {
     if (!msg->offsets.empty()) return adoptObjects(msg, out);
     BinderRuntime::take(out, msg->data, msg->h.dataSize);
     msg->data = nullptr;

@@ -1,6 +1,7 @@
 // The thread pool. A thread that answered a call reads that channel itself for the caller's
 // next one (two system calls a call, no hand-over) while another thread waits on the set; in a
 // full pool it looks at the set itself now and then (see runChannel).
+#include "Hot.h"
 #include "ThreadPool.h"
 
 #include <pthread.h>
@@ -189,7 +190,7 @@ bool ThreadPool::handle(epoll_event* ev) {
     return runChannel(ch, ev);
 }
 
-bool ThreadPool::runChannel(Channel* ch, epoll_event* next) {
+BINDER_HOT bool ThreadPool::runChannel(Channel* ch, epoll_event* next) {
     // After a call the caller's next one usually follows at once: this thread stays on the
     // channel and reads it directly while another pool thread waits on the set for the other
     // channels. With none waiting there (a full pool) it looks at the set itself now and then,
