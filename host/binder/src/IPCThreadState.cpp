@@ -14,8 +14,8 @@
 
 #include <log/log.h>
 
-#include "Hot.h"
 #include "BinderRuntime.h"
+#include "Hot.h"
 #include "Message.h"
 #include "ObjectTable.h"
 #include "ProcessImpl.h"
@@ -115,7 +115,7 @@ void forgetThreadState() { tState = nullptr; }
 }  // namespace runtime
 
 BINDER_HOT bool IPCThreadState::Impl::target(int32_t handle, std::shared_ptr<Peer>* scratch,
-                                  const std::shared_ptr<Peer>** peer, uint64_t* id) {
+                                             const std::shared_ptr<Peer>** peer, uint64_t* id) {
     if (handle <= 0 || calls != 1) {
         *peer = scratch;
         return runtime::target(handle, scratch, id);
@@ -275,7 +275,8 @@ __attribute__((noinline)) void serveOneway(int fd, pid_t pid, uid_t uid, Message
 
 }  // namespace
 
-BINDER_HOT void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), void* rearmArg) {
+BINDER_HOT void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*),
+                      void* rearmArg) {
     const uint32_t flags = msg->h.flags;
     if ((flags & IBinder::FLAG_ONEWAY) != 0) {
         serveOneway(fd, pid, uid, msg, rearm, rearmArg);

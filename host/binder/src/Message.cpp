@@ -1,6 +1,5 @@
 // Wire messages: framing of whole messages on a socket, and the header check every received
 // message passes before anything else is read.
-#include "Hot.h"
 #include "Message.h"
 
 #include <stdlib.h>
@@ -10,6 +9,7 @@
 
 #include "BinderRuntime.h"
 #include "Decode.h"
+#include "Hot.h"
 
 #undef LOG_TAG
 #define LOG_TAG "IPCThreadState"
@@ -84,8 +84,8 @@ size_t payloadSize(const Parcel& p) {
     return BinderRuntime::size(p) + BinderRuntime::objectCount(p) * sizeof(uint64_t);
 }
 
-BINDER_HOT bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags, int32_t status,
-                 uint64_t target, const Parcel* payload) {
+BINDER_HOT bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags,
+                            int32_t status, uint64_t target, const Parcel* payload) {
     wire::MsgHeader h = wire::header(kind, target);
     h.code = code;
     h.flags = flags;

@@ -1,7 +1,6 @@
 // The object table: local objects known to other processes (random ids, per-process reference
 // counts), remote handles and their proxies, flattening of binders into parcels and the
 // adoption of received object tables.
-#include "Hot.h"
 #include "ObjectTable.h"
 
 #include <string.h>
@@ -14,6 +13,7 @@
 
 #include "BinderRuntime.h"
 #include "Decode.h"
+#include "Hot.h"
 #include "ProcessImpl.h"
 #include "Runtime.h"
 

@@ -39,7 +39,9 @@ public:
     wp<BBinder> localEntry(uint64_t id, uint64_t* generation);
     // Changes whenever an id comes or goes: an entry looked up at one generation stays what
     // localObject would find while it stays.
-    uint64_t exportsGeneration() const { return mExportsGeneration.load(std::memory_order_acquire); }
+    uint64_t exportsGeneration() const {
+        return mExportsGeneration.load(std::memory_order_acquire);
+    }
     status_t acquireLocal(uint64_t id, pid_t pid);
     void releaseLocal(uint64_t id, pid_t pid, int64_t n);
     void forgetLocal(BBinder* binder);
@@ -54,12 +56,14 @@ public:
     // The owner and id behind a handle other than 0; false when it names nothing or a dead
     // object.
     bool target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id);
-    // As target, with the handles' generation that the answer holds for (see handlesChanged).
+    // As target, with the handles' generation that the answer holds for (see handlesGeneration).
     bool target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id, uint64_t* generation);
     // Changes with every change of a handle other than 0 (new, dead, gone): what target
     // answered at one generation holds while it stays, so a thread keeps its last answer and
     // calls again without the lock.
-    uint64_t handlesGeneration() const { return mHandlesGeneration.load(std::memory_order_acquire); }
+    uint64_t handlesGeneration() const {
+        return mHandlesGeneration.load(std::memory_order_acquire);
+    }
     bool handleAlive(int32_t handle);
     sp<IBinder> strongProxy(int32_t handle);
     // A proxy is destroyed: its handle is free. True when its owner must hear of one reference

@@ -57,7 +57,9 @@ status_t Parcel::setDataSize(size_t size) {
 
 // Never beyond the data: reads from there fail, and a write never grows the buffer from a
 // position that nothing was written up to.
-BINDER_HOT void Parcel::setDataPosition(size_t pos) const { mDataPos = pos < mDataSize ? pos : mDataSize; }
+BINDER_HOT void Parcel::setDataPosition(size_t pos) const {
+    mDataPos = pos < mDataSize ? pos : mDataSize;
+}
 
 status_t Parcel::setDataCapacity(size_t size) {
     if (size > INT32_MAX) return BAD_VALUE;

@@ -1,7 +1,6 @@
 // The thread pool. A thread that answered a call reads that channel itself for the caller's
 // next one (two system calls a call, no hand-over) while another thread waits on the set; in a
 // full pool it looks at the set itself now and then (see runChannel).
-#include "Hot.h"
 #include "ThreadPool.h"
 
 #include <pthread.h>
@@ -14,6 +13,7 @@
 
 #include <binder/IPCThreadState.h>
 
+#include "Hot.h"
 #include "Message.h"
 #include "Runtime.h"
 #include "Wire.h"

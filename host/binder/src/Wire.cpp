@@ -1,6 +1,5 @@
 // Sockets of the transport: endpoint paths, listening, connecting, the peer check and
 // whole-buffer I/O.
-#include "Hot.h"
 #include "Wire.h"
 
 #include <errno.h>
@@ -14,6 +13,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "Hot.h"
 #include "common/BoardPath.h"
 
 namespace android {
