@@ -18,7 +18,7 @@ run() {
 total() { grep -m1 '^totals:\|^summary:' "$1" | awk '{print $2}'; }
 # The processes in the order they start: the bench (client), the raw peer, the service
 # manager, the binder service.
-files() { ls "$out/$1".[0-9]* | sort -t. -k2 -n; }
+files() { (cd "$out" && ls "$1".[0-9]* | sort -t. -k2 -n | sed "s|^|$out/|"); }
 
 run 1000
 run 5000
