@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,10 +132,21 @@ pid_t gChildren[4];
 int gChildCount = 0;
 char gRoot[64] = {};
 
+// Children get a moment to end on SIGTERM (a profiler that runs them writes its counts then),
+// then are killed.
 void stopAll() {
+    for (int i = 0; i < gChildCount; i++) kill(gChildren[i], SIGTERM);
     for (int i = 0; i < gChildCount; i++) {
-        kill(gChildren[i], SIGKILL);
-        waitpid(gChildren[i], nullptr, 0);
+        int waited = 0;
+        while (waitpid(gChildren[i], nullptr, WNOHANG) == 0) {
+            if (waited++ == 200) {
+                kill(gChildren[i], SIGKILL);
+                waitpid(gChildren[i], nullptr, 0);
+                break;
+            }
+            const timespec tick{0, 10 * 1000 * 1000};
+            nanosleep(&tick, nullptr);  // signal-safe: this runs in the handler too
+        }
     }
     gChildCount = 0;
     if (gRoot[0] != '\0') {

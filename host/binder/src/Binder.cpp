@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Attached.h"
+#include "Hot.h"
 #include "ObjectTable.h"
 
 namespace android {
@@ -58,7 +59,8 @@ bool BBinder::isBinderAlive() const { return true; }
 status_t BBinder::pingBinder() { return NO_ERROR; }
 status_t BBinder::dump(int /*fd*/, const Vector<String16>& /*args*/) { return NO_ERROR; }
 
-status_t BBinder::transact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags) {
+BINDER_HOT status_t BBinder::transact(uint32_t code, const Parcel& data, Parcel* reply,
+                                      uint32_t flags) {
     data.setDataPosition(0);
     status_t err;
     switch (code) {

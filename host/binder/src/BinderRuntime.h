@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <vector>
@@ -32,13 +33,26 @@ public:
         proxy->mAlive = false;
     }
 
-    // Parcel: the data bytes written (not the position), and its object table.
+    // Parcel: the data bytes written (not the position), its error and its object table.
+    static status_t error(const Parcel& p) { return p.mError; }
     static size_t size(const Parcel& p) { return p.mDataSize; }
     static const uint8_t* bytes(const Parcel& p) { return p.mData; }
     static size_t objectCount(const Parcel& p) { return p.mObjects.size(); }
     static size_t objectOffset(const Parcel& p, size_t i) { return p.mObjects[i].offset; }
     static const sp<IBinder>& objectBinder(const Parcel& p, size_t i) {
         return p.mObjects[i].binder;
+    }
+    // Gives `p` the malloc'd `data` of `size` bytes, without binder objects.
+    static void take(Parcel* p, uint8_t* data, size_t size) {
+        if (!p->mObjects.empty()) p->mObjects.clear();
+        if (!p->mOffsets.empty()) p->mOffsets.clear();
+        if (p->mData != nullptr) free(p->mData);
+        p->mError = NO_ERROR;
+        p->mAllowFds = true;
+        p->mData = data;
+        p->mDataSize = size;
+        p->mDataCapacity = size;
+        p->mDataPos = 0;
     }
     // Gives `p` the malloc'd `data` of `size` bytes, with `binders[i]` at `offsets[i]`.
     static void take(Parcel* p, uint8_t* data, size_t size, const std::vector<size_t>& offsets,

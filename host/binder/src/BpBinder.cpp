@@ -5,6 +5,7 @@
 #include <binder/Parcel.h>
 
 #include "Attached.h"
+#include "Hot.h"
 #include "ObjectTable.h"
 
 namespace android {
@@ -56,7 +57,8 @@ status_t BpBinder::dump(int fd, const Vector<String16>& args) {
     return transact(DUMP_TRANSACTION, send, &reply);
 }
 
-status_t BpBinder::transact(uint32_t code, const Parcel& data, Parcel* reply, uint32_t flags) {
+BINDER_HOT status_t BpBinder::transact(uint32_t code, const Parcel& data, Parcel* reply,
+                                       uint32_t flags) {
     if (!mAlive.load()) {
         if (reply != nullptr) reply->freeData();
         return DEAD_OBJECT;

@@ -47,9 +47,12 @@ public:
     bool becomeContextManager();
     bool isContextManager() const { return mContextManager.load(); }
 
-    // Listening, with the I/O thread running, under the board root in force (every call passes
-    // here: without the lock while the root stays as it was).
+    // Listening, with the I/O thread running, under the board root in force (every call that
+    // carries binder objects passes here: without the lock while the root stays as it was).
     bool ensure();
+    // Listening already (under some board root): enough for a call without objects, whose
+    // receiver never needs this process's endpoint.
+    bool running() const { return mReady.load(std::memory_order_acquire) != 0; }
 
     // The I/O thread reads a control channel this process opened to `peer` from now on.
     void watchControl(int fd, const std::shared_ptr<Peer>& peer);

@@ -15,6 +15,7 @@
 #include <log/log.h>
 
 #include "BinderRuntime.h"
+#include "Hot.h"
 #include "Message.h"
 #include "ObjectTable.h"
 #include "ProcessImpl.h"
@@ -47,14 +48,37 @@ public:
     };
 
     std::unordered_map<pid_t, Own> own;
+    Own* lastOwn = nullptr;  // what ownChannel returned last (null once anything is erased)
     std::vector<Incoming> stack;
     int calls = 0;  // transactions of this thread in progress (nested ones wait in the outer)
+
+    // The handle this thread called last at its outer level, as the object table answered for
+    // it: a thread mostly calls one object again and again.
+    struct LastTarget {
+        int32_t handle = 0;
+        uint64_t generation = 0;
+        std::shared_ptr<Peer> peer;
+        uint64_t id = 0;
+    } last;
+
+    // The local object this thread served last, as the object table held it.
+    struct LastLocal {
+        uint64_t id = 0;
+        uint64_t generation = 0;  // 0: none
+        wp<BBinder> object;
+    } lastLocal;
+    sp<BBinder> localObject(ObjectTable& objects, uint64_t id);
 
     ~Impl() {
         for (auto& o : own) close(o.second.fd);
     }
 
     int ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid);
+    // The owner and id behind `handle` (see runtime::target); *peer points into `last` or at
+    // *scratch. Only the outer call uses and fills `last`: nested calls leave the outer one's
+    // peer where it is.
+    bool target(int32_t handle, std::shared_ptr<Peer>* scratch, const std::shared_ptr<Peer>** peer,
+                uint64_t* id);
     // This thread's channel to `peer` itself (not to an earlier process of its pid), or null.
     Own* channelTo(const std::shared_ptr<Peer>& peer);
     void dropOwn(const std::shared_ptr<Peer>& peer);
@@ -65,33 +89,78 @@ public:
 
 namespace {
 
+// Every call reads the thread's state: a plain pointer, read without the guard and the
+// destructor registration of a thread_local object (and, the library being loaded with the
+// program, without a call to find the thread's block). The holder, touched once per thread,
+// destroys the state when the thread ends.
+__attribute__((tls_model("initial-exec"))) thread_local IPCThreadState* tState = nullptr;
+
 struct ThreadHolder {
-    IPCThreadState* state = nullptr;
+    bool armed = false;
     ~ThreadHolder();
 };
 
-thread_local ThreadHolder tThread;
+thread_local ThreadHolder tHolder;
 
 }  // namespace
 
 ThreadHolder::~ThreadHolder() {
-    IPCThreadState* s = state;
-    state = nullptr;
+    IPCThreadState* s = tState;
+    tState = nullptr;
     BinderRuntime::destroy(s);
 }
 
 namespace runtime {
-void forgetThreadState() { tThread.state = nullptr; }
+void forgetThreadState() { tState = nullptr; }
 }  // namespace runtime
 
-int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
+BINDER_HOT bool IPCThreadState::Impl::target(int32_t handle, std::shared_ptr<Peer>* scratch,
+                                             const std::shared_ptr<Peer>** peer, uint64_t* id) {
+    if (handle <= 0 || calls != 1) {
+        *peer = scratch;
+        return runtime::target(handle, scratch, id);
+    }
+    ObjectTable& objects = runtime::process()->objects();
+    if (last.handle != handle || last.peer == nullptr ||
+        last.generation != objects.handlesGeneration()) {
+        uint64_t generation = 0;
+        if (!objects.target(handle, scratch, id, &generation)) return false;
+        last.handle = handle;
+        last.generation = generation;
+        last.peer = std::move(*scratch);
+        last.id = *id;
+    }
+    *peer = &last.peer;
+    *id = last.id;
+    return true;
+}
+
+BINDER_HOT sp<BBinder> IPCThreadState::Impl::localObject(ObjectTable& objects, uint64_t id) {
+    if (lastLocal.generation == 0 || lastLocal.id != id ||
+        lastLocal.generation != objects.exportsGeneration()) {
+        uint64_t generation = 0;
+        wp<BBinder> entry = objects.localEntry(id, &generation);
+        lastLocal.id = id;
+        lastLocal.generation = generation;
+        lastLocal.object = entry;
+    }
+    return lastLocal.object.promote();
+}
+
+BINDER_HOT int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* uid) {
+    if (lastOwn != nullptr && lastOwn->peer == peer) {
+        *uid = lastOwn->uid;
+        return lastOwn->fd;
+    }
     auto it = own.find(peer->pid());
     if (it != own.end()) {
         if (it->second.peer == peer) {
+            lastOwn = &it->second;
             *uid = it->second.uid;
             return it->second.fd;
         }
         close(it->second.fd);  // a channel to an earlier process of that pid
+        lastOwn = nullptr;
         own.erase(it);
     }
     if (peer->dead()) return -1;
@@ -102,6 +171,7 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
         for (auto o = own.begin(); o != own.end();) {
             if (o->second.peer->dead()) {
                 close(o->second.fd);
+                lastOwn = nullptr;
                 o = own.erase(o);
             } else {
                 ++o;
@@ -113,7 +183,9 @@ int IPCThreadState::Impl::ownChannel(const std::shared_ptr<Peer>& peer, uid_t* u
         runtime::peerDied(peer);
         return -1;
     }
-    own[peer->pid()] = Own{peer, fd, *uid, {}};
+    Own& made = own[peer->pid()];
+    made = Own{peer, fd, *uid, {}};
+    lastOwn = &made;
     return fd;
 }
 
@@ -125,6 +197,7 @@ IPCThreadState::Impl::Own* IPCThreadState::Impl::channelTo(const std::shared_ptr
 void IPCThreadState::Impl::dropOwn(const std::shared_ptr<Peer>& peer) {
     if (Own* o = channelTo(peer)) {
         close(o->fd);
+        lastOwn = nullptr;
         own.erase(peer->pid());
     }
 }
@@ -177,32 +250,46 @@ int64_t identityToken(pid_t pid, uid_t uid) {
 
 namespace runtime {
 
-void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), void* rearmArg) {
-    ProcessState::Impl* p = process();
-    const uint32_t code = msg->h.code;
-    const uint32_t flags = msg->h.flags;
-    const bool oneway = (flags & IBinder::FLAG_ONEWAY) != 0;
-    const bool hadObjects = msg->h.objCount > 0;
-    // A one-way call's data may outlive this function (queued behind another one); a
-    // synchronous call's stays on the stack.
-    Parcel local;
-    std::unique_ptr<Parcel> owned(oneway ? new Parcel : nullptr);
-    Parcel* const data = oneway ? owned.get() : &local;
-    const status_t err = adopt(msg, data);
-    if (oneway && hadObjects) ack(fd);  // the sender may let go of them now
-    sp<BBinder> target = err == NO_ERROR ? p->objects().localObject(msg->h.target) : nullptr;
-    if (err != NO_ERROR) ALOGW("refused a malformed transaction from pid %d", pid);
+namespace {
 
-    if (oneway) {
-        if (target == nullptr) {
-            if (rearm != nullptr) rearm(rearmArg);
-            return;
-        }
-        AsyncCall call{target, code, flags, std::move(owned), pid, uid};
-        target.clear();
-        p->pool().dispatchAsync(std::move(call), msg->h.target, rearm, rearmArg);
+// serve's part for a one-way call: its data may outlive this function (queued behind another
+// one to the same object).
+__attribute__((noinline)) void serveOneway(int fd, pid_t pid, uid_t uid, Message* msg,
+                                           void (*rearm)(void*), void* rearmArg) {
+    ProcessState::Impl* p = process();
+    const bool hadObjects = msg->h.objCount > 0;
+    std::unique_ptr<Parcel> data(new Parcel);
+    const status_t err = adopt(msg, data.get());
+    if (hadObjects) ack(fd);  // the sender may let go of them now
+    IPCThreadState::Impl* const self = BinderRuntime::impl(IPCThreadState::self());
+    sp<BBinder> target = err == NO_ERROR ? self->localObject(p->objects(), msg->h.target) : nullptr;
+    if (err != NO_ERROR) ALOGW("refused a malformed transaction from pid %d", pid);
+    if (target == nullptr) {
+        if (rearm != nullptr) rearm(rearmArg);
         return;
     }
+    AsyncCall call{target, msg->h.code, msg->h.flags, std::move(data), pid, uid};
+    target.clear();
+    p->pool().dispatchAsync(std::move(call), msg->h.target, rearm, rearmArg);
+}
+
+}  // namespace
+
+BINDER_HOT void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*),
+                      void* rearmArg) {
+    const uint32_t flags = msg->h.flags;
+    if ((flags & IBinder::FLAG_ONEWAY) != 0) {
+        serveOneway(fd, pid, uid, msg, rearm, rearmArg);
+        return;
+    }
+    // A synchronous call's data stays on the stack.
+    Parcel data;
+    const status_t err = adopt(msg, &data);
+    IPCThreadState* const ipc = IPCThreadState::self();
+    IPCThreadState::Impl* const self = BinderRuntime::impl(ipc);
+    sp<BBinder> target =
+            err == NO_ERROR ? self->localObject(process()->objects(), msg->h.target) : nullptr;
+    if (err != NO_ERROR) ALOGW("refused a malformed transaction from pid %d", pid);
 
     Parcel reply;
     status_t st;
@@ -211,14 +298,13 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
     } else if (target == nullptr) {
         st = DEAD_OBJECT;
     } else {
-        Serving serving(pid, uid, flags);
-        auto& stack = BinderRuntime::impl(IPCThreadState::self())->stack;
-        stack.push_back({pid, uid, fd});
-        st = target->transact(code, *data, &reply, flags);
-        stack.pop_back();
+        Serving serving(ipc, pid, uid, flags);
+        self->stack.push_back({pid, uid, fd});
+        st = target->transact(msg->h.code, data, &reply, flags);
+        self->stack.pop_back();
     }
     target.clear();
-    data->freeData();
+    data.freeData();
 
     // Every status reaches the caller as it is, positive ones with their reply; a failure
     // carries no data, as on the platform.
@@ -228,23 +314,26 @@ void serve(int fd, pid_t pid, uid_t uid, Message* msg, void (*rearm)(void*), voi
         st = FAILED_TRANSACTION;
         payload = nullptr;
     }
-    const bool replyObjects = payload != nullptr && reply.objectsCount() > 0;
+    const bool replyObjects = payload != nullptr && BinderRuntime::objectCount(reply) > 0;
     sendMessage(fd, wire::REPLY, 0, 0, st, 0, payload);
     if (replyObjects) waitAck(fd);
     if (rearm != nullptr) rearm(rearmArg);
 }
 
 Serving::Serving(pid_t pid, uid_t uid, uint32_t flags)
+    : Serving(IPCThreadState::self(), pid, uid, flags) {}
+
+BINDER_HOT Serving::Serving(IPCThreadState* ipc, pid_t pid, uid_t uid, uint32_t flags)
     // The identity as clearCallingIdentity's token, without its system calls: it is replaced
     // at once.
-    : mIpc(IPCThreadState::self()),
+    : mIpc(ipc),
       mIdentity(identityToken(mIpc->getCallingPid(), mIpc->getCallingUid())),
       mFlags(mIpc->getLastTransactionBinderFlags()), mPolicy(mIpc->getStrictModePolicy()) {
     mIpc->restoreCallingIdentity(identityToken(pid, uid));
     mIpc->setLastTransactionBinderFlags(static_cast<int32_t>(flags));
 }
 
-Serving::~Serving() {
+BINDER_HOT Serving::~Serving() {
     mIpc->restoreCallingIdentity(mIdentity);
     mIpc->setLastTransactionBinderFlags(mFlags);
     mIpc->setStrictModePolicy(mPolicy);
@@ -254,12 +343,15 @@ Serving::~Serving() {
 
 // ---- IPCThreadState
 
-IPCThreadState* IPCThreadState::self() {
-    if (tThread.state == nullptr) tThread.state = new IPCThreadState;
-    return tThread.state;
+BINDER_HOT IPCThreadState* IPCThreadState::self() {
+    if (tState == nullptr) {
+        tState = new IPCThreadState;
+        tHolder.armed = true;
+    }
+    return tState;
 }
 
-IPCThreadState* IPCThreadState::selfOrNull() { return tThread.state; }
+IPCThreadState* IPCThreadState::selfOrNull() { return tState; }
 
 IPCThreadState::IPCThreadState()
     : mImpl(new Impl), mLastError(NO_ERROR), mCallingPid(getpid()), mCallingUid(getuid()),
@@ -314,24 +406,31 @@ void IPCThreadState::stopProcess(bool /*immediate*/) {}
 
 void IPCThreadState::shutdown() {}
 
-status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& data,
+BINDER_HOT status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& data,
                                   Parcel* reply, uint32_t flags) {
+    if (reply == nullptr) {
+        Parcel fakeReply;
+        return transact(handle, code, data, &fakeReply, flags);
+    }
     struct InProgress {
         int& n;
         explicit InProgress(int& calls) : n(calls) { n++; }
         ~InProgress() { n--; }
     } inProgress(mImpl->calls);
-    if (data.errorCheck() != NO_ERROR) return data.errorCheck();
+    if (BinderRuntime::error(data) != NO_ERROR) return BinderRuntime::error(data);
     const bool oneway = (flags & IBinder::FLAG_ONEWAY) != 0;
-    Parcel fakeReply;
-    if (reply == nullptr) reply = &fakeReply;
     reply->freeData();
 
-    // Whoever receives our objects must find our endpoint.
-    runtime::process()->ensureEndpoint();
-    std::shared_ptr<Peer> peer;
+    // Whoever receives our objects must find our endpoint, under the board root in force (a
+    // look at the environment, the larger part of a call's own work); a call without objects
+    // needs only that it runs.
+    ProcessState::Impl* const p = runtime::process();
+    if (BinderRuntime::objectCount(data) > 0 || !p->endpoint().running()) p->ensureEndpoint();
+    std::shared_ptr<Peer> lookedUp;
+    const std::shared_ptr<Peer>* target = nullptr;
     uint64_t id = 0;
-    if (!runtime::target(handle, &peer, &id)) return DEAD_OBJECT;
+    if (!mImpl->target(handle, &lookedUp, &target, &id)) return DEAD_OBJECT;
+    const std::shared_ptr<Peer>& peer = *target;
     if (runtime::payloadSize(data) > wire::kMaxPayload) return FAILED_TRANSACTION;
 
     int fd = -1;
@@ -366,7 +465,7 @@ status_t IPCThreadState::transact(int32_t handle, uint32_t code, const Parcel& d
         return died();
     }
     if (oneway) {
-        if (data.objectsCount() > 0) {
+        if (BinderRuntime::objectCount(data) > 0) {
             mImpl->hold(peer, runtime::binders(data));
         }
         mImpl->drainAcks(peer);

@@ -9,6 +9,7 @@
 
 #include "BinderRuntime.h"
 #include "Decode.h"
+#include "Hot.h"
 
 #undef LOG_TAG
 #define LOG_TAG "IPCThreadState"
@@ -16,19 +17,21 @@
 namespace android {
 namespace runtime {
 
-Message::~Message() { free(data); }
+BINDER_HOT Message::~Message() { free(data); }
 
-void Message::reset() {
-    free(data);
-    data = nullptr;
+BINDER_HOT void Message::reset() {
+    if (data != nullptr) {
+        free(data);
+        data = nullptr;
+    }
     offsets.clear();
     h = wire::MsgHeader{};
 }
 
-bool decodeHeader(const void* bytes, size_t n, wire::MsgHeader* out) {
-    if (n != sizeof(wire::MsgHeader)) return false;
-    memcpy(out, bytes, sizeof(*out));
-    const wire::MsgHeader& h = *out;
+namespace {
+
+// The magic, and data and offsets within the limit.
+BINDER_HOT bool headerValid(const wire::MsgHeader& h) {
     if (h.magic != wire::kMagic) return false;
     if (h.dataSize > wire::kMaxPayload || h.objCount > wire::kMaxPayload / sizeof(uint64_t) ||
         h.dataSize + static_cast<size_t>(h.objCount) * sizeof(uint64_t) > wire::kMaxPayload) {
@@ -38,10 +41,18 @@ bool decodeHeader(const void* bytes, size_t n, wire::MsgHeader* out) {
     return true;
 }
 
+}  // namespace
+
+bool decodeHeader(const void* bytes, size_t n, wire::MsgHeader* out) {
+    if (n != sizeof(wire::MsgHeader)) return false;
+    memcpy(out, bytes, sizeof(*out));
+    return headerValid(*out);
+}
+
 namespace {
 
 // The data and offsets that follow the header in msg->h.
-bool readBody(int fd, Message* msg) {
+BINDER_HOT bool readBody(int fd, Message* msg) {
     const wire::MsgHeader& h = msg->h;
     if (h.dataSize > 0) {
         msg->data = static_cast<uint8_t*>(malloc(h.dataSize));
@@ -56,25 +67,25 @@ bool readBody(int fd, Message* msg) {
 
 }  // namespace
 
-bool readMessage(int fd, Message* msg) {
-    uint8_t raw[sizeof(wire::MsgHeader)];
-    return wire::recvAll(fd, raw, sizeof(raw)) && decodeHeader(raw, sizeof(raw), &msg->h) &&
+// The header is read straight into msg->h (a plain struct of the wire's layout) and checked
+// there.
+BINDER_HOT bool readMessage(int fd, Message* msg) {
+    return wire::recvAll(fd, &msg->h, sizeof(msg->h)) && headerValid(msg->h) &&
            readBody(fd, msg);
 }
 
-int readMessageWithin(int fd, Message* msg) {
-    uint8_t raw[sizeof(wire::MsgHeader)];
-    const int got = wire::recvWithin(fd, raw, sizeof(raw));
+BINDER_HOT int readMessageWithin(int fd, Message* msg) {
+    const int got = wire::recvWithin(fd, &msg->h, sizeof(msg->h));
     if (got <= 0) return got;
-    return decodeHeader(raw, sizeof(raw), &msg->h) && readBody(fd, msg) ? 1 : -1;
+    return headerValid(msg->h) && readBody(fd, msg) ? 1 : -1;
 }
 
 size_t payloadSize(const Parcel& p) {
     return BinderRuntime::size(p) + BinderRuntime::objectCount(p) * sizeof(uint64_t);
 }
 
-bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags, int32_t status,
-                 uint64_t target, const Parcel* payload) {
+BINDER_HOT bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags,
+                            int32_t status, uint64_t target, const Parcel* payload) {
     wire::MsgHeader h = wire::header(kind, target);
     h.code = code;
     h.flags = flags;
@@ -82,6 +93,9 @@ bool sendMessage(int fd, uint32_t kind, uint32_t code, uint32_t flags, int32_t s
     if (payload == nullptr) return wire::sendAll(fd, &h, sizeof(h));
     h.dataSize = static_cast<uint32_t>(BinderRuntime::size(*payload));
     h.objCount = static_cast<uint32_t>(BinderRuntime::objectCount(*payload));
+    if (h.objCount == 0) {
+        return wire::sendAll(fd, &h, sizeof(h), BinderRuntime::bytes(*payload), h.dataSize);
+    }
     uint64_t small[16];
     std::vector<uint64_t> big;
     uint64_t* offsets = small;

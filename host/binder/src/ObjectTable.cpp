@@ -13,6 +13,7 @@
 
 #include "BinderRuntime.h"
 #include "Decode.h"
+#include "Hot.h"
 #include "ProcessImpl.h"
 #include "Runtime.h"
 
@@ -26,6 +27,7 @@ namespace android {
 void ObjectTable::setContextObject(BBinder* local) {
     Lock l(mExportLock, Rank::Exports);
     Export& e = mExports[0];
+    mExportsGeneration.fetch_add(1, std::memory_order_release);
     e.raw = local;
     e.weak = local;
     e.holder = local;
@@ -50,6 +52,7 @@ uint64_t ObjectTable::exportId(BBinder* local) {
     } while (id == 0 || mExports.count(id) != 0);
     exportId.store(id);
     Export& e = mExports[id];
+    mExportsGeneration.fetch_add(1, std::memory_order_release);
     e.raw = local;
     e.weak = local;
     return id;
@@ -98,12 +101,22 @@ sp<BBinder> ObjectTable::localObject(uint64_t id) {
     return it->second.weak.promote();
 }
 
+wp<BBinder> ObjectTable::localEntry(uint64_t id, uint64_t* generation) {
+    Lock l(mExportLock, Rank::Exports);
+    *generation = mExportsGeneration.load(std::memory_order_relaxed);
+    auto it = mExports.find(id);
+    return it != mExports.end() ? it->second.weak : wp<BBinder>();
+}
+
 void ObjectTable::forgetLocal(BBinder* binder) {
     const uint64_t id = BinderRuntime::exportId(binder).load();
     if (id == 0) return;
     Lock l(mExportLock, Rank::Exports);
     auto it = mExports.find(id);
-    if (it != mExports.end() && it->second.raw == binder) mExports.erase(it);
+    if (it != mExports.end() && it->second.raw == binder) {
+        mExports.erase(it);
+        mExportsGeneration.fetch_add(1, std::memory_order_release);
+    }
 }
 
 uint64_t ObjectTable::randomId() {
@@ -155,12 +168,20 @@ sp<BpBinder> ObjectTable::addProxy(pid_t owner, uint64_t id, const std::shared_p
     e.raw = result.get();
     e.proxy = result;
     mByKey[{owner, id}] = handle;
+    handlesChanged();
     if (e.dead) BinderRuntime::markDead(result.get());
     return result;
 }
 
 bool ObjectTable::target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id) {
+    uint64_t generation;
+    return target(handle, peer, id, &generation);
+}
+
+bool ObjectTable::target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id,
+                         uint64_t* generation) {
     Lock l(mHandleLock, Rank::Handles);
+    *generation = mHandlesGeneration.load(std::memory_order_relaxed);
     if (handle <= 0 || static_cast<size_t>(handle) >= mHandles.size()) return false;
     const HandleEntry& e = mHandles[static_cast<size_t>(handle)];
     if (e.peer == nullptr || e.dead) return false;
@@ -215,6 +236,7 @@ bool ObjectTable::proxyGone(BpBinder* proxy, std::shared_ptr<Peer>* peer, uint64
     if (*peer != nullptr) unlistHandle(peer->get(), handle);
     e = HandleEntry{};
     mFreeHandles.push_back(handle);
+    handlesChanged();
     return release && *peer != nullptr;
 }
 
@@ -262,6 +284,7 @@ void ObjectTable::forgetPeer(const std::shared_ptr<Peer>& peer, std::vector<sp<B
             HandleEntry& e = mHandles[static_cast<size_t>(h)];
             if (e.peer != peer || e.dead) continue;
             e.dead = true;
+            if (h != 0) handlesChanged();
             sp<BpBinder> b = e.proxy.promote();
             if (b != nullptr) dead->push_back(b);
             auto it = mByKey.find({e.owner, e.id});
@@ -340,7 +363,10 @@ void proxyGone(BpBinder* proxy) {
 
 // ---- received object tables
 
-status_t adopt(Message* msg, Parcel* out) {
+namespace {
+
+// adopt's part for a message with binder objects.
+__attribute__((noinline)) status_t adoptObjects(Message* msg, Parcel* out) {
     ProcessState::Impl* p = process();
     const size_t size = msg->h.dataSize;
     std::vector<size_t> offsets;
@@ -376,6 +402,15 @@ status_t adopt(Message* msg, Parcel* out) {
         found.push_back(b);
     }
     BinderRuntime::take(out, msg->data, size, offsets, &found);
+    msg->data = nullptr;
+    return NO_ERROR;
+}
+
+}  // namespace
+
+BINDER_HOT status_t adopt(Message* msg, Parcel* out) {
+    if (!msg->offsets.empty()) return adoptObjects(msg, out);
+    BinderRuntime::take(out, msg->data, msg->h.dataSize);
     msg->data = nullptr;
     return NO_ERROR;
 }

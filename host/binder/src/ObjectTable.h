@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,14 @@ public:
     // name an object nobody gave it.
     uint64_t exportId(BBinder* local);
     sp<BBinder> localObject(uint64_t id);
+    // The entry of `id` as it stands at *generation (see exportsGeneration): null when there
+    // is none.
+    wp<BBinder> localEntry(uint64_t id, uint64_t* generation);
+    // Changes whenever an id comes or goes: an entry looked up at one generation stays what
+    // localObject would find while it stays.
+    uint64_t exportsGeneration() const {
+        return mExportsGeneration.load(std::memory_order_acquire);
+    }
     status_t acquireLocal(uint64_t id, pid_t pid);
     void releaseLocal(uint64_t id, pid_t pid, int64_t n);
     void forgetLocal(BBinder* binder);
@@ -47,6 +56,14 @@ public:
     // The owner and id behind a handle other than 0; false when it names nothing or a dead
     // object.
     bool target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id);
+    // As target, with the handles' generation that the answer holds for (see handlesGeneration).
+    bool target(int32_t handle, std::shared_ptr<Peer>* peer, uint64_t* id, uint64_t* generation);
+    // Changes with every change of a handle other than 0 (new, dead, gone): what target
+    // answered at one generation holds while it stays, so a thread keeps its last answer and
+    // calls again without the lock.
+    uint64_t handlesGeneration() const {
+        return mHandlesGeneration.load(std::memory_order_acquire);
+    }
     bool handleAlive(int32_t handle);
     sp<IBinder> strongProxy(int32_t handle);
     // A proxy is destroyed: its handle is free. True when its owner must hear of one reference
@@ -88,6 +105,7 @@ private:
 
     uint64_t randomId();  // under mExportLock
     void unlistHandle(const Peer* peer, int32_t handle);  // under mHandleLock
+    void handlesChanged() { mHandlesGeneration.fetch_add(1, std::memory_order_release); }
 
     const pid_t mSelf;
 
@@ -95,12 +113,14 @@ private:
     std::unordered_map<uint64_t, Export> mExports;
     std::unordered_map<pid_t, std::unordered_set<uint64_t>> mHeldBy;  // ids each process holds
     uint64_t mNextExportId = 1;
+    std::atomic<uint64_t> mExportsGeneration{1};  // written under mExportLock
 
     Mutex mHandleLock;  // Rank::Handles
     std::vector<HandleEntry> mHandles{HandleEntry{}};  // handle 0: the context object
     std::vector<int32_t> mFreeHandles;  // entries whose proxy is gone, for the next new proxy
     std::map<std::pair<pid_t, uint64_t>, int32_t> mByKey;
     std::unordered_map<const Peer*, std::vector<int32_t>> mHandlesOf;  // each peer's handles
+    std::atomic<uint64_t> mHandlesGeneration{1};  // written under mHandleLock
 };
 
 namespace runtime {

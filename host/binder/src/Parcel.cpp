@@ -10,6 +10,7 @@
 
 #include <binder/IPCThreadState.h>
 
+#include "Hot.h"
 #include "ObjectTable.h"
 
 #define PAD_SIZE(s) (((s) + 3) & ~static_cast<size_t>(3))
@@ -26,11 +27,14 @@ static_assert(kFlatSize == 24, "flat object layout");
 bool fits(size_t pos, size_t len, size_t size) { return pos + len >= pos && pos + len <= size; }
 }  // namespace
 
-Parcel::Parcel()
+BINDER_HOT Parcel::Parcel()
     : mError(NO_ERROR), mData(nullptr), mDataSize(0), mDataCapacity(0), mDataPos(0),
       mAllowFds(true) {}
 
-Parcel::~Parcel() { freeData(); }
+// The objects go with mObjects.
+BINDER_HOT Parcel::~Parcel() {
+    if (mData != nullptr) free(mData);
+}
 
 const uint8_t* Parcel::data() const { return mData; }
 size_t Parcel::dataSize() const { return mDataSize > mDataPos ? mDataSize : mDataPos; }
@@ -53,7 +57,9 @@ status_t Parcel::setDataSize(size_t size) {
 
 // Never beyond the data: reads from there fail, and a write never grows the buffer from a
 // position that nothing was written up to.
-void Parcel::setDataPosition(size_t pos) const { mDataPos = pos < mDataSize ? pos : mDataSize; }
+BINDER_HOT void Parcel::setDataPosition(size_t pos) const {
+    mDataPos = pos < mDataSize ? pos : mDataSize;
+}
 
 status_t Parcel::setDataCapacity(size_t size) {
     if (size > INT32_MAX) return BAD_VALUE;
@@ -125,11 +131,13 @@ bool Parcel::enforceInterface(const String16& interface, IPCThreadState* threadS
            (len == 0 || memcmp(str, interface.string(), len * sizeof(char16_t)) == 0);
 }
 
-void Parcel::freeData() {
+BINDER_HOT void Parcel::freeData() {
     mObjects.clear();
     mOffsets.clear();
-    free(mData);
-    mData = nullptr;
+    if (mData != nullptr) {
+        free(mData);
+        mData = nullptr;
+    }
     mDataSize = mDataCapacity = mDataPos = 0;
     mError = NO_ERROR;
     mAllowFds = true;

@@ -43,6 +43,7 @@ void forgetThreadState();
 class Serving {
 public:
     Serving(pid_t pid, uid_t uid, uint32_t flags);
+    Serving(IPCThreadState* self, pid_t pid, uid_t uid, uint32_t flags);  // self: this thread's
     ~Serving();
     Serving(const Serving&) = delete;
     Serving& operator=(const Serving&) = delete;

@@ -13,6 +13,7 @@
 
 #include <binder/IPCThreadState.h>
 
+#include "Hot.h"
 #include "Message.h"
 #include "Runtime.h"
 #include "Wire.h"
@@ -33,15 +34,38 @@ struct ThreadPool::Channel {
 
 namespace {
 
-// Pool threads running work, and whether the process is exiting (see quiesceAtExit).
-std::atomic<int> gPoolBusy{0};
+// Whether a pool thread runs work (see quiesceAtExit): a flag of each thread's own, on a line of
+// its own. Every call marks its thread busy and idle again; one counter for all of them would
+// pass its line from thread to thread. Kept until the process ends, as pool threads run.
+struct alignas(64) BusyFlag {
+    std::atomic<bool> busy{false};
+    BusyFlag* next = nullptr;
+};
+std::atomic<BusyFlag*> gBusyFlags{nullptr};
 std::atomic<bool> gPoolExiting{false};
+__attribute__((tls_model("initial-exec"))) thread_local BusyFlag* tBusy = nullptr;
 
-// Called while counted busy: once the process exits, the thread takes no new work and waits for
+BusyFlag* busyFlag() {
+    if (tBusy == nullptr) {
+        BusyFlag* f = new BusyFlag;
+        f->next = gBusyFlags.load();
+        while (!gBusyFlags.compare_exchange_weak(f->next, f)) {
+        }
+        tBusy = f;
+    }
+    return tBusy;
+}
+
+// Busy, then whether the process exits (in this order: quiesceAtExit sets the one and reads the
+// other the other way round).
+void markBusy(BusyFlag* f) { f->busy.store(true, std::memory_order_seq_cst); }
+void markIdle(BusyFlag* f) { f->busy.store(false, std::memory_order_release); }
+
+// Called while marked busy: once the process exits, the thread takes no new work and waits for
 // exit to end it.
-void parkIfExiting() {
+void parkIfExiting(BusyFlag* f) {
     if (!gPoolExiting.load()) return;
-    gPoolBusy.fetch_sub(1);
+    markIdle(f);
     for (;;) pause();
 }
 
@@ -152,11 +176,12 @@ void ThreadPool::loop() {
         }
         if (more) spawn();
 
-        gPoolBusy.fetch_add(1);
-        parkIfExiting();
+        BusyFlag* const busy = busyFlag();
+        markBusy(busy);
+        parkIfExiting(busy);
         while (handle(&ev)) {
         }
-        gPoolBusy.fetch_sub(1);
+        markIdle(busy);
         {
             Lock l(mLock, Rank::Pool);
             mIdle++;
@@ -189,7 +214,7 @@ bool ThreadPool::handle(epoll_event* ev) {
     return runChannel(ch, ev);
 }
 
-bool ThreadPool::runChannel(Channel* ch, epoll_event* next) {
+BINDER_HOT bool ThreadPool::runChannel(Channel* ch, epoll_event* next) {
     // After a call the caller's next one usually follows at once: this thread stays on the
     // channel and reads it directly while another pool thread waits on the set for the other
     // channels. With none waiting there (a full pool) it looks at the set itself now and then,
@@ -226,22 +251,29 @@ bool ThreadPool::runChannel(Channel* ch, epoll_event* next) {
             }
         }
         // Not busy while it waits: exit need not wait for a caller that stays quiet.
-        gPoolBusy.fetch_sub(1);
+        BusyFlag* const busy = tBusy;  // set by loop
+        markIdle(busy);
         msg.reset();
         const int got = runtime::readMessageWithin(ch->fd, &msg);
-        gPoolBusy.fetch_add(1);
+        markBusy(busy);
         if (got == 0) {
             rearm(ch);
             return false;
         }
-        parkIfExiting();
+        parkIfExiting(busy);
         ok = got > 0;
     }
 }
 
 void ThreadPool::quiesceAtExit() {
     gPoolExiting.store(true);
-    for (int i = 0; i < 1000 && gPoolBusy.load() > 0; ++i) usleep(1000);
+    auto anyBusy = [] {
+        for (BusyFlag* f = gBusyFlags.load(); f != nullptr; f = f->next) {
+            if (f->busy.load()) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 1000 && anyBusy(); ++i) usleep(1000);
 }
 
 bool ThreadPool::exiting() { return gPoolExiting.load(); }

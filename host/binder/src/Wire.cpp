@@ -8,10 +8,12 @@
 #include <string.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "Hot.h"
 #include "common/BoardPath.h"
 
 namespace android {
@@ -22,6 +24,37 @@ std::string endpointDir() { return board::path("/dev/binder"); }
 std::string endpointPath(const std::string& name) { return endpointDir() + "/" + name; }
 
 namespace {
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+        __has_feature(memory_sanitizer)
+#define BINDER_LIBC_SOCKET_IO 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define BINDER_LIBC_SOCKET_IO 1
+#endif
+
+// The calls' socket I/O, straight to the kernel: libc's wrappers make every system call of a
+// multi-threaded process a cancellation point, two atomic read-modify-writes around it, four
+// per call and side. Nothing cancels the runtime's threads (a caller cancelled inside a call
+// would leave its channel in the middle of a message anyway). Sanitizer builds keep the
+// wrappers, which their checks see.
+ssize_t callSendmsg(int fd, const msghdr* msg, int flags) {
+#ifdef BINDER_LIBC_SOCKET_IO
+    return sendmsg(fd, msg, flags);
+#else
+    return syscall(SYS_sendmsg, fd, msg, flags);
+#endif
+}
+
+ssize_t callRecv(int fd, void* buf, size_t n, int flags) {
+#ifdef BINDER_LIBC_SOCKET_IO
+    return recv(fd, buf, n, flags);
+#else
+    return syscall(SYS_recvfrom, fd, buf, n, flags, nullptr, nullptr);
+#endif
+}
 
 // Fills `addr` for `path`; a path too long for sun_path is reached through an O_PATH descriptor
 // of its folder, returned in *dirFd for the caller to close afterwards.
@@ -107,44 +140,40 @@ int openChannel(const std::string& path, uint64_t use, pid_t expectPid, pid_t* p
     return fd;
 }
 
-bool sendAll(int fd, const void* a, size_t na, const void* b, size_t nb, const void* c,
+BINDER_HOT bool sendAll(int fd, const void* a, size_t na, const void* b, size_t nb, const void* c,
              size_t nc) {
     iovec iov[3] = {{const_cast<void*>(a), na}, {const_cast<void*>(b), nb},
                     {const_cast<void*>(c), nc}};
+    size_t left = na + nb + nc;
     int first = 0;
-    int count = 3;
-    while (count > 0 && iov[first + count - 1].iov_len == 0) count--;
+    int count = nc > 0 ? 3 : nb > 0 ? 2 : na > 0 ? 1 : 0;
     while (count > 0) {
         msghdr msg{};
         msg.msg_iov = iov + first;
         msg.msg_iovlen = static_cast<size_t>(count);
-        const ssize_t n = sendmsg(fd, &msg, MSG_NOSIGNAL);
+        const ssize_t n = callSendmsg(fd, &msg, MSG_NOSIGNAL);
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
         }
-        size_t left = static_cast<size_t>(n);
-        while (count > 0 && left >= iov[first].iov_len) {
-            left -= iov[first].iov_len;
+        left -= static_cast<size_t>(n);
+        if (left == 0) return true;  // mostly at the first try
+        size_t sent = static_cast<size_t>(n);
+        while (count > 0 && sent >= iov[first].iov_len) {
+            sent -= iov[first].iov_len;
             first++;
             count--;
         }
-        if (count > 0) {
-            iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + left;
-            iov[first].iov_len -= left;
-        }
-        while (count > 0 && iov[first].iov_len == 0) {
-            first++;
-            count--;
-        }
+        iov[first].iov_base = static_cast<char*>(iov[first].iov_base) + sent;
+        iov[first].iov_len -= sent;
     }
     return true;
 }
 
-bool recvAll(int fd, void* buf, size_t n) {
+BINDER_HOT bool recvAll(int fd, void* buf, size_t n) {
     char* p = static_cast<char*>(buf);
     while (n > 0) {
-        const ssize_t r = recv(fd, p, n, MSG_WAITALL);
+        const ssize_t r = callRecv(fd, p, n, MSG_WAITALL);
         if (r == 0) return false;
         if (r < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
@@ -156,10 +185,10 @@ bool recvAll(int fd, void* buf, size_t n) {
     return true;
 }
 
-int recvWithin(int fd, void* buf, size_t n) {
+BINDER_HOT int recvWithin(int fd, void* buf, size_t n) {
     ssize_t r;
     do {
-        r = recv(fd, buf, n, MSG_WAITALL);
+        r = callRecv(fd, buf, n, MSG_WAITALL);
     } while (r < 0 && errno == EINTR);
     if (r < 0) return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     if (r == 0) return -1;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <binder/BpBinder.h>
 #include <binder_testing/ScopedServiceManager.h>
 #include <testing/BoardRoot.h>
 
@@ -282,6 +283,32 @@ TEST_F(CrossProcess, OneProxyPerRemoteObjectAndThirdProcessBinders) {
     n2.writeInt32(1);
     ASSERT_EQ(svc->transact(CALL_HELD, n2, &r2), NO_ERROR);
     EXPECT_EQ(r2.readInt32(), 2);
+}
+
+// A thread keeps its last call's target; a handle that another object takes over once the first
+// one's proxy went must reach the new object.
+TEST_F(CrossProcess, HandleTakenOverByAnotherObjectReachesIt) {
+    std::unique_ptr<Child> b, c;
+    fork("test.b", &b);
+    fork("test.c", &c);
+    sp<IBinder> svc = waitService("test.b");
+    ASSERT_NE(svc, nullptr);
+    ASSERT_TRUE(waitService("test.c") != nullptr);  // its proxy goes again at once
+    std::atomic<int> destroyed{0};
+    sp<IBinder> cb = new Callback(&destroyed);
+    Parcel data, reply;
+    data.writeStrongBinder(cb);
+    ASSERT_EQ(svc->transact(HOLD, data, &reply), NO_ERROR);  // only B holds something
+    const int32_t handle = svc->remoteBinder()->handle();
+    expectEcho(svc, 1);
+    svc.clear();
+
+    sp<IBinder> other = waitService("test.c");
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(other->remoteBinder()->handle(), handle);  // the case under test
+    Parcel none, back;
+    ASSERT_EQ(IPCThreadState::self()->transact(handle, GIVE_HELD, none, &back, 0), NO_ERROR);
+    EXPECT_EQ(back.readStrongBinder(), nullptr);  // C's answer, not B's
 }
 
 TEST_F(CrossProcessService, OneWayCallsToOneObjectRunInOrder) {
