@@ -94,9 +94,10 @@ report() {  # NAME ROUND CPU PACKETS
 
 # run_server NAME ROUND: starts the server, lets the clients play, stores its CPU and packets.
 run_server() {
-  local name=$1 round=$2 port pid c0 c1
+  local name=$1 round=$2 port pid c0 c1 path=vistrel
   port=$(free_port)
   if [ "$name" = streamtap ]; then
+    path='vistrel.k=1280&&k=720'  # streamtap refuses a DESCRIBE that names no size
     "${on_servers[@]}" "$bench" server --port "$port" --h264 "$work/clip.h264" --aac "$work/clip.aac" \
       >"$work/$name.log" 2>&1 &
   else
@@ -107,7 +108,7 @@ run_server() {
   wait_ready "$work/$name.log" "$pid"
   c0=$(cpu_of "$pid")
   if ! run_fg "${on_clients[@]}" timeout -k 5 $((seconds + 60)) "$bench" clients --port "$port" --n "$clients" \
-      --seconds "$seconds" >"$work/$name.clients" 2>&1; then
+      --seconds "$seconds" --path "$path" >"$work/$name.clients" 2>&1; then
     echo "$name: clients failed" >&2
     cat "$work/$name.clients" >&2
     return 1

@@ -57,6 +57,9 @@ const char kUsage[] =
     "  --help  this text\n";
 
 typedef std::chrono::steady_clock Clock;
+// What a viewer of the clip asks streamtap for: its presentation with the clip's size (a DESCRIBE
+// without a size is refused).
+const char kStreamtapPath[] = "vistrel.k=1280&&k=720";
 std::atomic<bool> g_stop{false};
 void on_signal(int) { g_stop = true; }
 
@@ -123,7 +126,7 @@ public:
     }
     // The next unit; false at the end of the file.
     bool next(const uint8_t** unit, size_t* length) {
-        mScratch.clear();
+        mNals.clear();
         bool in_place = true;
         bool has_vcl = false;
         const size_t begin = mCode.at;
@@ -141,10 +144,8 @@ public:
             const bool first_slice = vcl && nal + 1 < nal_end && (mData[nal + 1] & 0x80) != 0;
             if (has_vcl && (!vcl || first_slice)) break;  // this NAL begins the next unit
             has_vcl = has_vcl || vcl;
-            static const uint8_t kStart[4] = {0, 0, 0, 1};
             if (mCode.length != 4 || mCode.at != end) in_place = false;
-            mScratch.insert(mScratch.end(), kStart, kStart + 4);
-            mScratch.insert(mScratch.end(), mData + nal, mData + nal_end);
+            mNals.emplace_back(nal, nal_end);
             end = nal_end;
             mCode = after;
         }
@@ -154,6 +155,12 @@ public:
             *unit = mData + begin;
             *length = end - begin;
         } else {
+            static const uint8_t kStart[4] = {0, 0, 0, 1};
+            mScratch.clear();
+            for (const auto& n : mNals) {
+                mScratch.insert(mScratch.end(), kStart, kStart + 4);
+                mScratch.insert(mScratch.end(), mData + n.first, mData + n.second);
+            }
             *unit = mScratch.data();
             *length = mScratch.size();
         }
@@ -166,12 +173,19 @@ private:
         size_t at;      // first byte of the start code (its leading zeros), or the file size
         size_t length;  // 3 or 4, with any further zeros before it
     };
+    // The next 00 00 01 at or after `from`: memchr passes over the coded bytes and stops only
+    // at a 0x01.
     Code find_code(size_t from) const {
-        static const uint8_t kCode[3] = {0, 0, 1};
-        if (from >= mSize) return Code{mSize, 0};
-        const void* hit = memmem(mData + from, mSize - from, kCode, sizeof kCode);
-        if (hit == nullptr) return Code{mSize, 0};
-        size_t at = static_cast<size_t>(static_cast<const uint8_t*>(hit) - mData);
+        size_t j = from + 2;
+        while (j < mSize) {
+            const void* hit = memchr(mData + j, 1, mSize - j);
+            if (hit == nullptr) break;
+            j = static_cast<size_t>(static_cast<const uint8_t*>(hit) - mData);
+            if (mData[j - 1] == 0 && mData[j - 2] == 0) break;
+            ++j;
+        }
+        if (j >= mSize) return Code{mSize, 0};
+        size_t at = j - 2;
         const size_t end = at + 3;
         while (at > from && mData[at - 1] == 0) --at;
         return Code{at, end - at};
@@ -181,6 +195,7 @@ private:
     size_t mSize = 0;
     Code mCode{0, 0};
     long mUnits = 0;
+    std::vector<std::pair<size_t, size_t>> mNals;  // the unit's NAL units, begin and end
     std::vector<uint8_t> mScratch;
 };
 
@@ -255,7 +270,10 @@ int video_close() {
     return 0;
 }
 int audio_open() {
-    g_audio.start(g_aac, [](const uint8_t* d, int n) { return rtsp_service_push_aac(d, n, 0); });
+    // Frames go in the pairs the AAC sender takes per wake-up: half the feeder's wake-ups, and
+    // the sender sends each pair when its second frame is due, as before.
+    g_audio.start(g_aac, [](const uint8_t* d, int n) { return rtsp_service_push_aac(d, n, 0); },
+                  static_cast<int>(kAacFramesPerBurst));
     return 0;
 }
 int audio_close() {
@@ -467,7 +485,7 @@ bool latency_run(const std::string& h264, const std::string& aac, int seconds, i
     }
     if (!start_server(h264, aac, 0)) return false;
     int port = rtsp_service_port();
-    std::string url = "rtsp://127.0.0.1:" + std::to_string(port) + "/vistrel";
+    std::string url = "rtsp://127.0.0.1:" + std::to_string(port) + "/" + kStreamtapPath;
     std::vector<std::unique_ptr<peer::RtspClient>> clients;
     std::vector<std::vector<Track>> tracks;
     if (!connect_clients(port, n, url, &clients, &tracks)) {

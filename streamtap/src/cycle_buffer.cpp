@@ -31,6 +31,12 @@ void cycle_buffer::initialise(uint32_t size) {
     pthread_mutex_init(&m_mutex, nullptr);
     m_mutex_made = true;
     m_base = new uint8_t[size];
+    // Touched once now: the first pass through the ring (half a minute of video) would otherwise
+    // fault it in page by page on the pushing thread.
+    const long page = sysconf(_SC_PAGESIZE);
+    const size_t step = page > 0 ? static_cast<size_t>(page) : 4096;
+    volatile uint8_t* touch = m_base;
+    for (size_t i = 0; i < size; i += step) touch[i] = 0;
     m_size = size;
     m_ready.store(0);
     m_read.store(0);

@@ -74,6 +74,8 @@ TEST_F(Units, OtherUnitsArePushedWhole) {
         {cat({sc3, sps, sc4, pps}), {cat({sc3, sps, sc4, pps})}},
         // Split units keep every byte from each 4-byte code to the next.
         {cat({{0, 0, 0, 1, 0x67}, {9, 9}, sc4, pps}), {Bytes{0, 0, 0, 1, 0x67, 9, 9}, cat({sc4, pps})}},
+        // A 3-byte code and stray 0x01 bytes do not split; zeros before a code stay in front.
+        {cat({sc4, sps, {0, 0, 1, 1, 0, 0}, sc4, pps, {1}}), {cat({sc4, sps, {0, 0, 1, 1, 0, 0}}), cat({sc4, pps, {1}})}},
     };
     for (const Case& c : cases) {
         streamtap_handle_unit(c.unit.data(), c.unit.size());

@@ -16,8 +16,10 @@ public:
 
     AdtsFeeder() = default;
     ~AdtsFeeder() { stop(); }
-    // false when the file holds no ADTS frame.
-    bool start(const std::string& path, Sink sink);
+    // false when the file holds no ADTS frame. With `per_wake` above 1 the thread wakes when
+    // the last of that many frames is due and pushes them together (fewer wake-ups for a
+    // reader that takes them in bursts anyway); each frame still goes at its own turn or later.
+    bool start(const std::string& path, Sink sink, int per_wake = 1);
     void stop();
 
     AdtsFeeder(const AdtsFeeder&) = delete;
