@@ -14,6 +14,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "PipeSupport.h"
 #include "probelink/AT_CmdManager.h"
 #include "probelink/AT_TestSuiteManager.h"
 #include "tvprobe/AT_CmdManager_ZARN.h"
@@ -46,15 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A fresh manager and suite: no partial line, no source remembered from an earlier input.
     AT_CmdManager::m_instance = new AT_CmdManager();
     AT_TestSuiteManager::m_instance->SetupAllTestSuite();
-    unsigned char line[1024] = {};
-    size_t at = 0;
-    while (at + 1 < size) {
-        const size_t n = std::min<size_t>(data[at] % 128 + 1, size - at - 1);
-        std::memcpy(line, data + at + 1, n);
-        AT_CmdManager::GetInstance()->MainCmdHandler(line, static_cast<unsigned int>(n));
-        std::memset(line, 0, sizeof line);
-        at += 1 + n;
-    }
+    fuzz::pipeReads(data, size);
     AT_CmdManager::GetInstance()->FlushLog();
     delete AT_CmdManager::m_instance;
     AT_CmdManager::m_instance = nullptr;

@@ -4,10 +4,6 @@
 // so the dispatcher meets whatever a middleware (or its absence) gives it. The input: one byte
 // n, n answer bytes (used in turn, again from the start when used up), then up to eight reads of
 // the line as in uart_frame (a length byte and that many bytes).
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,13 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "PartitionSupport.h"
-#include "factorydata/Layout.h"
-#include "linewarden/FacApi_DataControl.h"
-#include "linewarden/FacBackend.h"
-#include "linewarden/ZelkFacCmd.h"
-#include "linewarden/ZelkFacUart.h"
-#include "linewarden/ZelkFacUpload.h"
+#include "UartSupport.h"
 #include "linewarden/ZelkKernelAT.h"
 
 namespace {
@@ -89,27 +79,14 @@ private:
     size_t mAt = 0;
 };
 
-int gPc = -1;  // the PC's end of the line
-ZelkFacUartTest* gUart = nullptr;
+fuzz::UartLine gLine;
 ScriptedBackend* gBackend = nullptr;
-
-void freshPartition() {
-    static const std::string blank(factorydata::kUsedSize, '\xFF');
-    fuzz::writePartition(blank.data(), blank.size());
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::partitionSetUp();
-    int fds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return 0;
-    fcntl(fds[1], F_SETFL, O_NONBLOCK);
-    gPc = fds[1];
-    gUart = new ZelkFacUartTest();
-    gUart->Init(fds[0]);
     gBackend = new ScriptedBackend();
-    setFacBackend(gBackend);
+    gLine.setUp(gBackend);
     return 0;
 }
 
@@ -117,25 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const size_t answers = std::min<size_t>(data[0], size - 1);
     gBackend->script(data + 1, answers);
-    size_t at = 1 + answers;
-    freshPartition();
-    ZELK_InitKeyInfoStruct();
-    preposkey = 0xFFFFFFFF;
-    FacApi_DataControl* control = new FacApi_DataControl();
-    unsigned char buf[kFrameMax] = {};
-    for (int reads = 0; reads < 8 && at < size; reads++) {
-        const size_t n = std::min<size_t>({data[at], sizeof buf, size - at - 1});
-        std::copy(data + at + 1, data + at + 1 + n, buf);
-        at += 1 + n;
-        if (n == 0) continue;
-        gUart->FacParserProcessMsg(buf, static_cast<int>(n));
-        unsigned char sink[4096];
-        while (read(gPc, sink, sizeof sink) > 0) {
-        }
-    }
+    gLine.run(data + 1 + answers, size - 1 - answers);
     // The factory key 8 starts no reset here (no key loop), and no re-select is asked for: nothing
     // of this input runs on after it.
     WaitWorkersDone(5000);
-    delete control;
     return 0;
 }
